@@ -1,0 +1,85 @@
+#include "record_builder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tools {
+namespace {
+
+struct StringField {
+  std::size_t offset;
+  std::size_t room;
+};
+constexpr StringField kName{kNameOffset, 60};
+constexpr StringField kAge{kAgeOffset, 3};
+constexpr StringField kGroup{kGroupOffset, 40};
+constexpr StringField kYears{kYearsOffset, 255};
+constexpr StringField kComment{kCommentOffset, 80};
+
+void putInRoom(RecordBytes& record, StringField field, std::string_view text) {
+  text = text.substr(0, field.room);
+  putCountedString(record, field.offset, static_cast<std::uint8_t>(text.size()), text);
+}
+
+int writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void putCountedString(RecordBytes& record, std::size_t offset, std::uint8_t lengthByte,
+                      std::string_view text) {
+  record[offset] = lengthByte;
+  std::size_t room = kRecordBytes - offset - 1;
+  std::size_t count = std::min(text.size(), room);
+  std::copy_n(text.begin(), count, record.begin() + static_cast<std::ptrdiff_t>(offset + 1));
+}
+
+void putCount(RecordBytes& record, std::size_t offset, std::int16_t value) {
+  auto bits = static_cast<std::uint16_t>(value);
+  record[offset] = static_cast<std::uint8_t>(bits & 0xFFu);
+  record[offset + 1] = static_cast<std::uint8_t>(bits >> 8);
+}
+
+RecordBytes buildRecord(const CandidateFields& fields, std::uint8_t filler) {
+  RecordBytes record;
+  record.fill(filler);
+  putInRoom(record, kName, fields.name);
+  putInRoom(record, kAge, fields.age);
+  putInRoom(record, kGroup, fields.groupAffiliation);
+  putInRoom(record, kYears, fields.yearsBbsing);
+  putInRoom(record, kComment, fields.generalComment);
+  putCount(record, kYesOffset, fields.yesVotes);
+  putCount(record, kNoOffset, fields.noVotes);
+  return record;
+}
+
+int writeVoteFile(const std::string& path, const std::vector<RecordBytes>& records,
+                  std::size_t tailBytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int error = 0;
+  for (const RecordBytes& record : records) {
+    error = writeAll(fd, record.data(), record.size());
+    if (error != 0) break;
+  }
+  if (error == 0 && tailBytes > 0) {
+    std::vector<std::uint8_t> tail(tailBytes, 0xEE);
+    error = writeAll(fd, tail.data(), tail.size());
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+}  // namespace tools

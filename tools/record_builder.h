@@ -1,0 +1,56 @@
+// Builds vote file records byte by byte: the sample maker, the tests and the
+// benchmarks use it to make vote files of their own. The program itself never
+// writes a vote file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools {
+
+inline constexpr std::size_t kRecordBytes = 480;
+using RecordBytes = std::array<std::uint8_t, kRecordBytes>;
+
+// Offsets of the length bytes of the five counted strings, and of the counts.
+inline constexpr std::size_t kNameOffset = 0;
+inline constexpr std::size_t kAgeOffset = 61;
+inline constexpr std::size_t kGroupOffset = 65;
+inline constexpr std::size_t kYearsOffset = 106;
+inline constexpr std::size_t kCommentOffset = 395;
+inline constexpr std::size_t kYesOffset = 476;
+inline constexpr std::size_t kNoOffset = 478;
+
+// The fields of one candidate as the board software would store them.
+struct CandidateFields {
+  std::string name;
+  std::string age;
+  std::string groupAffiliation;
+  std::string yearsBbsing;
+  std::string generalComment;
+  std::int16_t yesVotes = 0;
+  std::int16_t noVotes = 0;
+};
+
+// A record with every field stored in its room (texts longer than the room are
+// cut to it). Bytes that no field uses are `filler`.
+RecordBytes buildRecord(const CandidateFields& fields, std::uint8_t filler = 0);
+
+// Writes a counted string at `offset`: the length byte `lengthByte`, then the
+// bytes of `text`, as far as the record reaches. The length byte may disagree
+// with the text, which is how damaged or hostile records are made.
+void putCountedString(RecordBytes& record, std::size_t offset, std::uint8_t lengthByte,
+                      std::string_view text);
+
+// Stores a signed 16-bit count little-endian at `offset`.
+void putCount(RecordBytes& record, std::size_t offset, std::int16_t value);
+
+// Writes `records` to `path`, then `tailBytes` more bytes of 0xEE (a partial record).
+// Returns 0 or the errno of the failed call.
+int writeVoteFile(const std::string& path, const std::vector<RecordBytes>& records,
+                  std::size_t tailBytes = 0);
+
+}  // namespace tools
