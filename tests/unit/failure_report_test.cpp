@@ -1,0 +1,41 @@
+#include "app/failure_report.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(FailureReport, ThreeDigitsAndAHexLocation) {
+  EXPECT_EQ(app::formatFailureReport(100, app::kAtReadRecord), "Runtime error 100 at 0002:0020.\r\n");
+  EXPECT_EQ(app::formatFailureReport(5, app::kAtReadKey), "Runtime error 005 at 0001:0040.\r\n");
+  EXPECT_EQ(app::formatFailureReport(6, {0xBEEF, 0x00AF}), "Runtime error 006 at BEEF:00AF.\r\n");
+}
+
+TEST(FailureReport, EveryCheckHasItsOwnLocation) {
+  const app::FailureLocation all[] = {app::kAtConsoleSetup, app::kAtClearScreen,  app::kAtWriteLine,
+                                      app::kAtReadKey,      app::kAtFinalOutput,  app::kAtRecordCount,
+                                      app::kAtReadRecord,   app::kAtCloseVoteFile};
+  for (std::size_t i = 0; i < std::size(all); ++i) {
+    for (std::size_t j = i + 1; j < std::size(all); ++j) {
+      EXPECT_FALSE(all[i].segment == all[j].segment && all[i].offset == all[j].offset) << i << " " << j;
+    }
+  }
+}
+
+TEST(FailureReport, ClosedOrFullOutputIsNoSecondFailure) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  ::signal(SIGPIPE, SIG_IGN);
+  app::writeFailureReport(fds[1], 100, app::kAtReadRecord);  // EPIPE: returns, no crash
+  ::close(fds[1]);
+  int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  app::writeFailureReport(full, 100, app::kAtReadRecord);  // ENOSPC: returns
+  ::close(full);
+}
+
+}  // namespace

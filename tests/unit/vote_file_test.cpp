@@ -1,0 +1,129 @@
+#include "votes/vote_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "record_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test in a fresh directory of its own, as the program runs in the
+// directory that holds the vote file.
+class VoteFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    char pattern[] = "/tmp/votefile-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    fs::current_path(directory_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(directory_);
+  }
+
+  static tools::RecordBytes candidate(const std::string& name) {
+    return tools::buildRecord({name, "20", "Group", "3", "Comment", 1, 2});
+  }
+  static void writeFile(std::size_t records, std::size_t tail = 0) {
+    std::vector<tools::RecordBytes> all;
+    for (std::size_t i = 1; i <= records; ++i) all.push_back(candidate("C" + std::to_string(i)));
+    ASSERT_EQ(tools::writeVoteFile(votes::kVoteFileName, all, tail), 0);
+  }
+
+  fs::path previous_;
+  fs::path directory_;
+};
+
+TEST_F(VoteFileTest, OpenFailsWithTheErrnoWhenTheFileCannotBeOpened) {
+  votes::VoteFile missing;
+  EXPECT_EQ(missing.open(), ENOENT);
+  EXPECT_FALSE(fs::exists(votes::kVoteFileName)) << "a missing file must never be created";
+
+  fs::create_directory(votes::kVoteFileName);
+  votes::VoteFile directory;
+  EXPECT_EQ(directory.open(), EISDIR);
+}
+
+TEST_F(VoteFileTest, ReadOnlyFileCannotBeOpened) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file; the end-to-end test drops root";
+  writeFile(1);
+  fs::permissions(votes::kVoteFileName, fs::perms::owner_read);
+  votes::VoteFile file;
+  EXPECT_EQ(file.open(), EACCES);
+}
+
+TEST_F(VoteFileTest, CountsWholeRecordsOnly) {
+  struct Case {
+    std::size_t records, tail, expected;
+  };
+  for (Case c : {Case{0, 0, 0}, Case{0, 479, 0}, Case{1, 0, 1}, Case{2, 40, 2}, Case{5, 479, 5}}) {
+    writeFile(c.records, c.tail);
+    votes::VoteFile file;
+    ASSERT_EQ(file.open(), 0);
+    std::uint64_t count = 99;
+    ASSERT_EQ(file.recordCount(count), 0);
+    EXPECT_EQ(count, c.expected) << c.records << " records and " << c.tail << " bytes";
+    EXPECT_EQ(file.close(), 0);
+  }
+}
+
+TEST_F(VoteFileTest, ReadsRecordsInOrderAndFailsWithShortRecordOnAPartialOne) {
+  writeFile(2, 40);  // 1000 bytes: two records and 40 bytes that are never a record
+  votes::VoteFile file;
+  ASSERT_EQ(file.open(), 0);
+  votes::VoteRecord record;
+  ASSERT_EQ(file.readNext(record), 0);
+  EXPECT_EQ(record.name, "C1");
+  ASSERT_EQ(file.readNext(record), 0);
+  EXPECT_EQ(record.name, "C2");
+  EXPECT_EQ(file.readNext(record), votes::kShortRecord);
+  EXPECT_EQ(file.close(), 0);
+}
+
+TEST_F(VoteFileTest, FileCutShortAfterTheCountFailsTheNextRead) {
+  writeFile(3);
+  votes::VoteFile file;
+  ASSERT_EQ(file.open(), 0);
+  std::uint64_t count = 0;
+  ASSERT_EQ(file.recordCount(count), 0);
+  ASSERT_EQ(count, 3u);
+  votes::VoteRecord record;
+  ASSERT_EQ(file.readNext(record), 0);
+  ASSERT_EQ(::truncate(votes::kVoteFileName, 600), 0);
+  EXPECT_EQ(file.readNext(record), votes::kShortRecord);
+}
+
+TEST_F(VoteFileTest, ListingLeavesTheFileExactlyAsItWas) {
+  writeFile(3, 17);
+  struct stat before {};
+  ASSERT_EQ(::stat(votes::kVoteFileName, &before), 0);
+  std::ifstream original(votes::kVoteFileName, std::ios::binary);
+  std::string bytesBefore(std::istreambuf_iterator<char>(original), {});
+
+  votes::VoteFile file;
+  ASSERT_EQ(file.open(), 0);
+  votes::VoteRecord record;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(file.readNext(record), 0);
+  ASSERT_EQ(file.close(), 0);
+
+  struct stat after {};
+  ASSERT_EQ(::stat(votes::kVoteFileName, &after), 0);
+  std::ifstream reread(votes::kVoteFileName, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reread), {}), bytesBefore);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_size, before.st_size);
+}
+
+}  // namespace
