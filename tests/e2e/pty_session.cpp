@@ -1,0 +1,737 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------- text of cells
+
+void appendUtf8(std::string& out, std::uint32_t codePoint) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+// libvterm marks the cell to the right of a wide glyph with this.
+constexpr std::uint32_t kWideContinuation = 0xFFFFFFFFu;
+
+void appendCell(std::string& out, const VTermScreenCell& cell) {
+  if (cell.chars[0] == kWideContinuation) return;
+  if (cell.chars[0] == 0) {
+    out += ' ';
+    return;
+  }
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    appendUtf8(out, cell.chars[i]);
+  }
+}
+
+void trimTrailingBlanks(std::string& text) {
+  std::size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+// ---------------------------------------------------------------- the child side
+//
+// Everything below runs between fork and exec: only async-signal-safe calls,
+// and every string was prepared before the fork.
+
+struct ChildPlan {
+  std::vector<char*> argv;
+  const char* workingDirectory = nullptr;
+  int standardInput = -1;   // descriptor for fd 0, or -1 to keep the pty
+  int standardOutput = -1;  // descriptor for fd 1, or -1 to keep the pty
+  std::optional<uid_t> userId;
+  std::optional<gid_t> groupId;
+  int execError = -1;  // close-on-exec pipe: the errno of a failed step
+};
+
+[[noreturn]] void failInChild(int execError) {
+  int error = errno;
+  ssize_t ignored = ::write(execError, &error, sizeof error);
+  (void)ignored;
+  ::_exit(127);
+}
+
+void restoreDefaultSignals() {
+  // Dispositions set to "ignore" survive exec: whoever ran the tests may have
+  // ignored SIGINT or SIGHUP, and the program must get them as a user would.
+  for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE,
+                     SIGCHLD, SIGWINCH, SIGCONT, SIGALRM}) {
+    ::signal(signal, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+[[noreturn]] void execProgram(const ChildPlan& plan) {
+  restoreDefaultSignals();
+  if (plan.standardInput >= 0 && ::dup2(plan.standardInput, STDIN_FILENO) < 0) {
+    failInChild(plan.execError);
+  }
+  if (plan.standardOutput >= 0 && ::dup2(plan.standardOutput, STDOUT_FILENO) < 0) {
+    failInChild(plan.execError);
+  }
+  if (plan.groupId && (::setgroups(0, nullptr) != 0 || ::setgid(*plan.groupId) != 0)) {
+    failInChild(plan.execError);
+  }
+  if (plan.userId && ::setuid(*plan.userId) != 0) failInChild(plan.execError);
+  if (plan.workingDirectory != nullptr && ::chdir(plan.workingDirectory) != 0) {
+    failInChild(plan.execError);
+  }
+  ::execv(plan.argv[0], plan.argv.data());
+  failInChild(plan.execError);
+}
+
+// Reports from the job-control parent to the session, one fixed-size record each.
+struct JobReport {
+  enum Kind : std::int32_t { started, stopped, continued, exited, killed };
+  std::int32_t kind;
+  std::int32_t value;  // pid, stop signal, exit code or killing signal
+};
+
+void report(int fd, JobReport::Kind kind, int value) {
+  JobReport message{kind, value};
+  ssize_t ignored = ::write(fd, &message, sizeof message);
+  (void)ignored;
+}
+
+volatile sig_atomic_t hangUpSeen = 0;
+void noteHangUp(int) { hangUpSeen = 1; }
+
+// The session leader of a job-control session: a tiny shell. It runs the
+// program as the terminal's foreground process group, takes the terminal
+// back when the program stops, and gives it back on the test's request.
+[[noreturn]] void runJobParent(const ChildPlan& plan, int reports, int commands) {
+  for (int signal : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) ::signal(signal, SIG_IGN);
+  struct sigaction onHangUp {};
+  onHangUp.sa_handler = noteHangUp;  // no SA_RESTART: waits are interrupted
+  ::sigaction(SIGHUP, &onHangUp, nullptr);
+
+  pid_t program = ::fork();
+  if (program < 0) failInChild(plan.execError);
+  if (program == 0) {
+    ::setpgid(0, 0);
+    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    execProgram(plan);
+  }
+  ::close(plan.execError);
+  // Both sides set the group and the terminal, so neither order of running races.
+  ::setpgid(program, program);
+  ::tcsetpgrp(STDIN_FILENO, program);
+  report(reports, JobReport::started, program);
+
+  bool testGone = false;
+  for (;;) {
+    if (hangUpSeen) {
+      // As a shell does: the terminal has gone, so the job is told too.
+      hangUpSeen = 0;
+      ::kill(-program, SIGHUP);
+      ::kill(-program, SIGCONT);
+    }
+    int status = 0;
+    pid_t changed = ::waitpid(program, &status, WUNTRACED | WCONTINUED | WNOHANG);
+    if (changed == program) {
+      if (WIFSTOPPED(status)) {
+        ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+        report(reports, JobReport::stopped, WSTOPSIG(status));
+      } else if (WIFCONTINUED(status)) {
+        report(reports, JobReport::continued, 0);
+      } else if (WIFEXITED(status)) {
+        report(reports, JobReport::exited, WEXITSTATUS(status));
+        ::_exit(0);
+      } else if (WIFSIGNALED(status)) {
+        report(reports, JobReport::killed, WTERMSIG(status));
+        ::_exit(0);
+      }
+      continue;
+    }
+    pollfd command{commands, POLLIN, 0};
+    if (testGone || ::poll(&command, 1, 10) <= 0) {
+      if (testGone) ::usleep(10000);
+      continue;
+    }
+    char request = 0;
+    ssize_t got = ::read(commands, &request, 1);
+    if (got <= 0) {
+      testGone = true;  // the session is being torn down: the program goes too
+      ::kill(-program, SIGKILL);
+    } else if (request == 'c') {
+      ::tcsetpgrp(STDIN_FILENO, program);
+      ::kill(-program, SIGCONT);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- parent helpers
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  bool open() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    read = fds[0];
+    write = fds[1];
+    return true;
+  }
+};
+
+void closeFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;  // the terminal is gone: the test sees it in the program's end
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::optional<ExitStatus> decodeWaitStatus(int status) {
+  if (WIFEXITED(status)) return ExitStatus::exitedWith(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return ExitStatus::killedBy(WTERMSIG(status));
+  return std::nullopt;
+}
+
+milliseconds remainingUntil(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? left : milliseconds{0};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the screen
+
+struct PtySession::Screen {
+  VTerm* terminal = nullptr;
+  VTermScreen* screen = nullptr;
+  std::vector<std::string> scrolledOff;
+  int* bells = nullptr;
+  int master = -1;
+
+  static int onPushLine(int columns, const VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<Screen*>(user);
+    std::string text;
+    for (int column = 0; column < columns; ++column) appendCell(text, cells[column]);
+    trimTrailingBlanks(text);
+    self->scrolledOff.push_back(std::move(text));
+    return 1;
+  }
+  static int onBell(void* user) {
+    ++*static_cast<Screen*>(user)->bells;
+    return 1;
+  }
+  // Answers to the program's queries (cursor position reports and the like)
+  // go back to it, as a real terminal's would.
+  static void onOutput(const char* bytes, std::size_t count, void* user) {
+    auto* self = static_cast<Screen*>(user);
+    if (self->master >= 0) writeAll(self->master, std::string_view(bytes, count));
+  }
+
+  Screen(TerminalSize size, int* bellCounter, int masterFd) : bells(bellCounter), master(masterFd) {
+    static const VTermScreenCallbacks callbacks = [] {
+      VTermScreenCallbacks table{};
+      table.bell = &Screen::onBell;
+      table.sb_pushline = &Screen::onPushLine;
+      return table;
+    }();
+    terminal = vterm_new(size.rows, size.columns);
+    vterm_set_utf8(terminal, 1);
+    vterm_output_set_callback(terminal, &Screen::onOutput, this);
+    screen = vterm_obtain_screen(terminal);
+    vterm_screen_set_callbacks(screen, &callbacks, this);
+    vterm_screen_reset(screen, 1);
+  }
+  ~Screen() { vterm_free(terminal); }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  std::string row(int index, int columns) const {
+    std::string text;
+    for (int column = 0; column < columns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{index, column}, &cell);
+      appendCell(text, cell);
+    }
+    trimTrailingBlanks(text);
+    return text;
+  }
+};
+
+// ---------------------------------------------------------------- PtySession
+
+std::unique_ptr<PtySession> PtySession::start(const LaunchOptions& options, std::string& error) {
+  std::unique_ptr<PtySession> session(new PtySession());
+  if (!session->launch(options, error)) return nullptr;
+  return session;
+}
+
+bool PtySession::launch(const LaunchOptions& options, std::string& error) {
+  if (options.argv.empty()) {
+    error = "no program given";
+    return false;
+  }
+  size_ = options.size;
+  jobControl_ = options.jobControl;
+
+  std::vector<std::string> argvCopy = options.argv;
+  ChildPlan plan;
+  for (std::string& argument : argvCopy) plan.argv.push_back(argument.data());
+  plan.argv.push_back(nullptr);
+  if (!options.workingDirectory.empty()) plan.workingDirectory = options.workingDirectory.c_str();
+  plan.userId = options.userId;
+  plan.groupId = options.groupId;
+
+  int devNull = -1;
+  if (options.standardInput == StandardInput::devNull) {
+    devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (devNull < 0) {
+      error = std::string("opening /dev/null: ") + std::strerror(errno);
+      return false;
+    }
+    plan.standardInput = devNull;
+  }
+  int outputFile = -1;
+  Pipe outputPipe;
+  if (options.standardOutput == StandardOutput::file) {
+    outputFile = ::open(options.standardOutputPath.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (outputFile < 0) {
+      error = "opening " + options.standardOutputPath + ": " + std::strerror(errno);
+      closeFd(devNull);
+      return false;
+    }
+    plan.standardOutput = outputFile;
+  } else if (options.standardOutput == StandardOutput::pipe) {
+    if (!outputPipe.open()) {
+      error = std::string("pipe: ") + std::strerror(errno);
+      closeFd(devNull);
+      return false;
+    }
+    plan.standardOutput = outputPipe.write;
+  }
+
+  Pipe execError, go, reports, commands;
+  if (!execError.open() || !go.open() ||
+      (jobControl_ && (!reports.open() || !commands.open()))) {
+    error = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  plan.execError = execError.write;
+
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(size_.rows);
+  window.ws_col = static_cast<unsigned short>(size_.columns);
+  pid_t child = ::forkpty(&master_, nullptr, nullptr, &window);
+  if (child < 0) {
+    error = std::string("forkpty: ") + std::strerror(errno);
+    return false;
+  }
+  if (child == 0) {
+    char ready = 0;
+    while (::read(go.read, &ready, 1) < 0 && errno == EINTR) {
+    }
+    if (jobControl_) runJobParent(plan, reports.write, commands.read);
+    execProgram(plan);
+  }
+
+  sessionLeader_ = child;
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  closeFd(execError.write);
+  closeFd(go.read);
+  closeFd(reports.write);
+  closeFd(commands.read);
+  closeFd(outputPipe.write);
+  closeFd(outputFile);
+  closeFd(devNull);
+  stdoutPipe_ = outputPipe.read;
+  jobReports_ = reports.read;
+  jobCommands_ = commands.write;
+  screen_ = std::make_unique<Screen>(size_, &bells_, master_);
+
+  writeAll(master_, options.typedAhead);
+  writeAll(go.write, "g");
+  closeFd(go.write);
+
+  int childErrno = 0;
+  ssize_t got;
+  while ((got = ::read(execError.read, &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+  }
+  closeFd(execError.read);
+  if (got > 0) {
+    error = "starting " + options.argv[0] + ": " + std::strerror(childErrno);
+    killAndReap();
+    return false;
+  }
+  if (!jobControl_) {
+    programPid_ = child;
+    return true;
+  }
+  Clock::time_point deadline = Clock::now() + kDefaultTimeout;
+  while (programPid_ < 0 && jobReports_ >= 0 && Clock::now() < deadline) pump(milliseconds{20});
+  if (programPid_ < 0) {
+    error = "the job-control parent never reported the program's start";
+    killAndReap();
+    return false;
+  }
+  return true;
+}
+
+PtySession::~PtySession() { killAndReap(); }
+
+void PtySession::killAndReap() {
+  if (jobControl_) {
+    if (programPid_ > 0 && !exit_) ::kill(-programPid_, SIGKILL);
+    closeFd(jobCommands_);  // the job-control parent takes this as "finish"
+    Clock::time_point deadline = Clock::now() + milliseconds{3000};
+    while (!leaderReaped_ && Clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(sessionLeader_, &status, WNOHANG) == sessionLeader_) {
+        leaderReaped_ = true;
+      } else {
+        std::this_thread::sleep_for(milliseconds{10});
+      }
+    }
+  } else if (sessionLeader_ > 0 && !leaderReaped_) {
+    ::kill(sessionLeader_, SIGKILL);
+  }
+  if (sessionLeader_ > 0 && !leaderReaped_) {
+    ::kill(sessionLeader_, SIGKILL);
+    int status = 0;
+    while (::waitpid(sessionLeader_, &status, 0) < 0 && errno == EINTR) {
+    }
+    leaderReaped_ = true;
+  }
+  closeFd(jobReports_);
+  closeFd(stdoutPipe_);
+  closeFd(master_);
+  if (screen_) screen_->master = -1;
+}
+
+// ---------------------------------------------------------------- input
+
+void PtySession::type(std::string_view bytes) {
+  if (master_ >= 0) writeAll(master_, bytes);
+}
+
+void PtySession::sendSignal(int signal) {
+  if (programPid_ > 0 && !exit_) ::kill(programPid_, signal);
+}
+
+void PtySession::resize(TerminalSize size) {
+  // What was written at the old width is drawn at the old width.
+  pump(milliseconds{0});
+  size_ = size;
+  vterm_set_size(screen_->terminal, size.rows, size.columns);
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(size.rows);
+  window.ws_col = static_cast<unsigned short>(size.columns);
+  if (master_ >= 0) ::ioctl(master_, TIOCSWINSZ, &window);
+}
+
+void PtySession::hangUp() {
+  closeFd(master_);
+  masterClosed_ = true;
+  screen_->master = -1;
+}
+
+void PtySession::resume() {
+  if (jobCommands_ >= 0) writeAll(jobCommands_, "c");
+}
+
+// ---------------------------------------------------------------- the screen
+
+std::string PtySession::row(int index) const { return screen_->row(index, size_.columns); }
+
+std::vector<std::string> PtySession::screenRows() const {
+  std::vector<std::string> rows;
+  for (int index = 0; index < size_.rows; ++index) rows.push_back(row(index));
+  return rows;
+}
+
+std::vector<std::string> PtySession::transcript() const {
+  std::vector<std::string> rows = screen_->scrolledOff;
+  for (std::string& text : screenRows()) rows.push_back(std::move(text));
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+CursorPosition PtySession::cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(screen_->terminal), &position);
+  return {position.row, position.col};
+}
+
+std::optional<termios> PtySession::terminalModes() const {
+  // On Linux the master answers for the slave: these are the program's modes.
+  termios modes{};
+  if (master_ < 0 || ::tcgetattr(master_, &modes) != 0) return std::nullopt;
+  return modes;
+}
+
+// ---------------------------------------------------------------- pumping
+
+void PtySession::feed(const char* bytes, std::size_t count) {
+  raw_.append(bytes, count);
+  vterm_input_write(screen_->terminal, bytes, count);
+}
+
+void PtySession::drainStandardOutput() {
+  char buffer[4096];
+  ssize_t got = ::read(stdoutPipe_, buffer, sizeof buffer);
+  if (got > 0) {
+    capturedStdout_.append(buffer, static_cast<std::size_t>(got));
+  } else if (got == 0 || errno != EINTR) {
+    closeFd(stdoutPipe_);
+  }
+}
+
+void PtySession::readJobReports() {
+  char buffer[256];
+  ssize_t got = ::read(jobReports_, buffer, sizeof buffer);
+  if (got <= 0) {
+    if (got < 0 && errno == EINTR) return;
+    closeFd(jobReports_);
+    return;
+  }
+  jobReportBuffer_.append(buffer, static_cast<std::size_t>(got));
+  while (jobReportBuffer_.size() >= sizeof(JobReport)) {
+    JobReport message{};
+    std::memcpy(&message, jobReportBuffer_.data(), sizeof message);
+    jobReportBuffer_.erase(0, sizeof message);
+    JobEvent event;
+    switch (message.kind) {
+      case JobReport::started:
+        programPid_ = message.value;
+        continue;
+      case JobReport::stopped:
+        event.kind = JobEvent::Kind::stopped;
+        event.stopSignal = message.value;
+        break;
+      case JobReport::continued:
+        event.kind = JobEvent::Kind::continued;
+        break;
+      case JobReport::exited:
+      case JobReport::killed:
+        event.kind = JobEvent::Kind::ended;
+        event.status = message.kind == JobReport::exited ? ExitStatus::exitedWith(message.value)
+                                                         : ExitStatus::killedBy(message.value);
+        exit_ = event.status;
+        break;
+      default:
+        continue;
+    }
+    pendingEvents_.push_back(event);
+  }
+}
+
+bool PtySession::pump(milliseconds timeout) {
+  Clock::time_point deadline = Clock::now() + timeout;
+  bool first = true;
+  for (;;) {
+    pollfd fds[3];
+    nfds_t count = 0;
+    int masterSlot = -1, stdoutSlot = -1, reportSlot = -1;
+    if (master_ >= 0 && !masterClosed_) {
+      masterSlot = static_cast<int>(count);
+      fds[count++] = {master_, POLLIN, 0};
+    }
+    if (stdoutPipe_ >= 0) {
+      stdoutSlot = static_cast<int>(count);
+      fds[count++] = {stdoutPipe_, POLLIN, 0};
+    }
+    if (jobReports_ >= 0) {
+      reportSlot = static_cast<int>(count);
+      fds[count++] = {jobReports_, POLLIN, 0};
+    }
+    // Wait only for the first event; then take what is there without waiting.
+    int wait = first ? static_cast<int>(remainingUntil(deadline).count()) : 0;
+    first = false;
+    int ready = ::poll(count > 0 ? fds : nullptr, count, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    if (masterSlot >= 0 && fds[masterSlot].revents != 0) {
+      char buffer[4096];
+      ssize_t got = ::read(master_, buffer, sizeof buffer);
+      if (got > 0) {
+        feed(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        masterClosed_ = true;  // EIO: every slave descriptor is closed
+      }
+    }
+    if (stdoutSlot >= 0 && fds[stdoutSlot].revents != 0) drainStandardOutput();
+    if (reportSlot >= 0 && fds[reportSlot].revents != 0) readJobReports();
+  }
+  return !masterClosed_;
+}
+
+bool PtySession::waitFor(const std::function<bool(const PtySession&)>& done,
+                         milliseconds timeout) {
+  Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    if (done(*this)) return true;
+    if (Clock::now() >= deadline) return false;
+    if (!pump(std::min(milliseconds{20}, remainingUntil(deadline)))) {
+      // Nothing more will come; the last look decides.
+      return done(*this);
+    }
+  }
+}
+
+bool PtySession::waitForText(std::string_view text, milliseconds timeout) {
+  return waitFor(
+      [text](const PtySession& session) {
+        for (const std::string& row : session.transcript()) {
+          if (row.find(text) != std::string::npos) return true;
+        }
+        return false;
+      },
+      timeout);
+}
+
+bool PtySession::waitSettled(milliseconds quiet, milliseconds timeout) {
+  Clock::time_point deadline = Clock::now() + timeout;
+  Clock::time_point lastOutput = Clock::now();
+  std::size_t seen = raw_.size() + capturedStdout_.size();
+  while (Clock::now() < deadline) {
+    pump(std::min(milliseconds{20}, remainingUntil(deadline)));
+    std::size_t now = raw_.size() + capturedStdout_.size();
+    if (now != seen) {
+      seen = now;
+      lastOutput = Clock::now();
+    } else if (Clock::now() - lastOutput >= quiet) {
+      return true;
+    }
+    if (masterClosed_) {
+      std::this_thread::sleep_for(milliseconds{5});
+    }
+  }
+  return false;
+}
+
+void PtySession::reapDirectChild(bool block) {
+  if (jobControl_ || leaderReaped_ || sessionLeader_ <= 0) return;
+  int status = 0;
+  pid_t got = ::waitpid(sessionLeader_, &status, block ? 0 : WNOHANG);
+  if (got == sessionLeader_) {
+    leaderReaped_ = true;
+    exit_ = decodeWaitStatus(status);
+  }
+}
+
+bool PtySession::hasExited() {
+  pump(milliseconds{0});
+  reapDirectChild(false);
+  return exit_.has_value();
+}
+
+std::optional<ExitStatus> PtySession::waitExit(milliseconds timeout) {
+  Clock::time_point deadline = Clock::now() + timeout;
+  while (!hasExited()) {
+    if (Clock::now() >= deadline) return std::nullopt;
+    pump(std::min(milliseconds{10}, remainingUntil(deadline)));
+    if (masterClosed_ && stdoutPipe_ < 0 && jobReports_ < 0) {
+      std::this_thread::sleep_for(milliseconds{5});
+    }
+  }
+  // The program is gone; take in the last of its output so the screen is whole.
+  for (int round = 0; round < 20 && !masterClosed_; ++round) {
+    std::size_t before = raw_.size();
+    pump(milliseconds{100});
+    if (raw_.size() == before) break;
+  }
+  return exit_;
+}
+
+std::optional<JobEvent> PtySession::waitJobEvent(milliseconds timeout) {
+  Clock::time_point deadline = Clock::now() + timeout;
+  while (pendingEvents_.empty()) {
+    if (Clock::now() >= deadline || jobReports_ < 0) break;
+    pump(std::min(milliseconds{20}, remainingUntil(deadline)));
+  }
+  if (pendingEvents_.empty()) return std::nullopt;
+  JobEvent event = pendingEvents_.front();
+  pendingEvents_.erase(pendingEvents_.begin());
+  return event;
+}
+
+// ---------------------------------------------------------------- descriptions
+
+std::string describe(const ExitStatus& status) {
+  if (status.exited) return "exit status " + std::to_string(status.code);
+  return "killed by signal " + std::to_string(status.signal) + " (" + strsignal(status.signal) +
+         ")";
+}
+
+bool sameTerminalModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+std::string describe(const termios& modes) {
+  std::ostringstream out;
+  out << std::hex << "iflag=0x" << modes.c_iflag << " oflag=0x" << modes.c_oflag << " cflag=0x"
+      << modes.c_cflag << " lflag=0x" << modes.c_lflag << " VMIN=" << std::dec
+      << static_cast<int>(modes.c_cc[VMIN]) << " VTIME=" << static_cast<int>(modes.c_cc[VTIME]);
+  return out.str();
+}
+
+// ---------------------------------------------------------------- TempDirectory
+
+TempDirectory::TempDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                        "/votelist-e2e-XXXXXX";
+  if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+TempDirectory::~TempDirectory() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDirectory::file(std::string_view name) const {
+  return path_ + "/" + std::string(name);
+}
+
+}  // namespace e2e
