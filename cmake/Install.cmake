@@ -25,8 +25,8 @@ page 437 glyphs and the console's line wrapping, and never writes to the
 file.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps (from dpkg-dev) works out the Depends line from the libraries
-# the program links against.
+# dpkg-shlibdeps (Debian package dpkg-dev) works out the Depends line from the
+# libraries the program links against; CPack finds the programs with `file`.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -64,9 +64,10 @@ if(VOTELIST_TESTS)
   add_test(NAME debian_package_holds_program_and_manual_page
     COMMAND sh -c [=[
       cpack=$1 build=$2 config=$3 program=$4 manual=$5
-      for tool in dpkg-deb dpkg-shlibdeps; do
-        command -v $tool >/dev/null 2>&1 ||
-          { echo "$tool not found: install the Debian package dpkg-dev"; exit 1; }
+      # Without dpkg-shlibdeps cpack quietly leaves Depends empty; it needs file too.
+      for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev file:file; do
+        command -v ${tool%%:*} >/dev/null 2>&1 ||
+          { echo "${tool%%:*} not found: install the Debian package ${tool#*:}"; exit 1; }
       done
       out=$build/package-test
       rm -rf "$out"
