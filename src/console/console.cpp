@@ -120,8 +120,9 @@ ConsoleStatus Console::suspend() {
   stopAsSuspended();
   if (int error = terminal_.enterRawMode(); error != 0) return ConsoleStatus::failure(error);
   writer_.setColumns(terminal_.columns());
-  // The SIGCONT that woke us is handled here; a break key pressed meanwhile stays noted.
-  takeNotedSignals();
+  // The SIGCONT that woke us, and a resize while stopped, are handled here;
+  // a break key sent while stopped is acted on now.
+  if (takeNotedSignals().breakKey) return actOnBreak();
   return ConsoleStatus::success();
 }
 
@@ -147,7 +148,10 @@ ConsoleStatus Console::waitForInput(int timeoutMs, bool& timedOut) {
   }
   timedOut = ready == 0;
   // A noted signal is acted on first, at the top of the read loop.
-  if (fds[1].revents != 0) return ConsoleStatus::success();
+  if (fds[1].revents != 0) {
+    drainSignalWakeFd();
+    return ConsoleStatus::success();
+  }
   if (fds[0].revents != 0) return readInput();
   return ConsoleStatus::success();
 }

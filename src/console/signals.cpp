@@ -94,10 +94,13 @@ void removeSignalHandlers() {
 
 int signalWakeFd() { return gWakeRead; }
 
-NotedSignals takeNotedSignals() {
+void drainSignalWakeFd() {
   char drain[64];
   while (gWakeRead >= 0 && ::read(gWakeRead, drain, sizeof drain) > 0) {
   }
+}
+
+NotedSignals takeNotedSignals() {
   NotedSignals noted;
   noted.breakKey = take(gBreakKey);
   noted.suspend = take(gSuspend);

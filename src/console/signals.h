@@ -24,9 +24,13 @@ int installSignalHandlers(int ttyFd, const termios* saved);
 // Puts the default actions back and closes the self-pipe.
 void removeSignalHandlers();
 
-// The descriptor that becomes readable when a signal has been noted.
+// The descriptor that becomes readable when a signal has been noted, and the
+// way to empty it once it has woken a wait. A wake-up left over from a signal
+// already acted on only makes one wait look again.
 int signalWakeFd();
-// What has been noted since the last call; clears the notes and drains the pipe.
+void drainSignalWakeFd();
+// What has been noted since the last call; clears the notes. Costs no system
+// call, so it can be asked before every console operation.
 NotedSignals takeNotedSignals();
 
 // Stops the process as SIGTSTP does by default, and returns once it has been
