@@ -77,6 +77,11 @@ int installSignalHandlers(int ttyFd, const termios* saved) {
     if (int error = install(signalNumber, noteSignal); error != 0) return error;
   }
   for (int signalNumber : kEndingSignals) {
+    // A signal the caller chose to ignore (nohup) stays ignored: a hang-up
+    // then shows as a failed read or write instead.
+    struct sigaction current {};
+    if (::sigaction(signalNumber, nullptr, &current) != 0) return errno;
+    if (current.sa_handler == SIG_IGN) continue;
     if (int error = install(signalNumber, endBySignal); error != 0) return error;
   }
   return 0;
@@ -84,7 +89,12 @@ int installSignalHandlers(int ttyFd, const termios* saved) {
 
 void removeSignalHandlers() {
   for (int signalNumber : kNotedSignals) ::signal(signalNumber, SIG_DFL);
-  for (int signalNumber : kEndingSignals) ::signal(signalNumber, SIG_DFL);
+  for (int signalNumber : kEndingSignals) {
+    struct sigaction current {};
+    if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == endBySignal) {
+      ::signal(signalNumber, SIG_DFL);
+    }
+  }
   gSaved = nullptr;
   gTtyFd = -1;
   if (gWakeRead >= 0) ::close(gWakeRead);
