@@ -1,0 +1,136 @@
+// Writes the seed corpora of the fuzz targets: a few records of our own and
+// hostile variations of them, and the byte sequences terminals send for keys.
+//
+//   make_fuzz_seeds DIR    (writes DIR/vote_block_fuzzer/* and DIR/key_decoder_fuzzer/*)
+//
+// The committed corpora in fuzz/corpus/ are this program's output.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+#include "record_builder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct Seed {
+  std::string name;
+  std::string bytes;
+};
+
+// A record followed by the width byte (the screen is 1 + byte % 255 wide) and,
+// when `laterWidth` is set, the byte for the width it changes to mid-block.
+std::string recordSeed(const tools::RecordBytes& record, int width, int laterWidth = -100) {
+  std::string bytes(record.begin(), record.end());
+  bytes.push_back(static_cast<char>(width - 1));
+  if (laterWidth != -100) bytes.push_back(static_cast<char>(laterWidth + 8));
+  return bytes;
+}
+
+tools::CandidateFields ordinaryCandidate() {
+  return {"Night Owl", "27", "Modem Pioneers", "Since 1991", "Calls every night after ten.", 12,
+          4};
+}
+
+std::vector<Seed> voteBlockSeeds() {
+  std::vector<Seed> seeds;
+  seeds.push_back({"ordinary-80", recordSeed(tools::buildRecord(ordinaryCandidate()), 80)});
+
+  // Every text at its full room; the name fills a 79-column row exactly.
+  tools::CandidateFields full{std::string(60, 'N'), "999", std::string(40, 'G'),
+                              std::string(255, 'Y'), std::string(80, 'C'), 32767, -32768};
+  seeds.push_back({"full-rooms-79", recordSeed(tools::buildRecord(full), 79)});
+
+  // Code page 437 art and accented letters, and bytes that are terminal
+  // controls in other character sets: ESC sequences, C1's CSI, BEL, BS, CR, LF.
+  tools::CandidateFields art{"Lisa M\x81ller \xC9\xCD\xBB", "\x01\x02\x03",
+                             "\x1b[2J\x1b]0;title\x07", "\x9b" "31m\x08\x08\x0d\x0a",
+                             "\xB0\xB1\xB2\xDB \x7f\xff\x00 end"s, -1, 0};
+  seeds.push_back({"controls-and-art-40", recordSeed(tools::buildRecord(art), 40)});
+
+  // Length bytes larger than their room, running into the next fields and,
+  // for the comment, past the end of the record.
+  tools::RecordBytes runOn = tools::buildRecord(ordinaryCandidate(), 'x');
+  tools::putCountedString(runOn, tools::kNameOffset, 255, "");
+  tools::putCountedString(runOn, tools::kAgeOffset, 200, "");
+  tools::putCountedString(runOn, tools::kGroupOffset, 255, "");
+  tools::putCountedString(runOn, tools::kYearsOffset, 255, "");
+  tools::putCountedString(runOn, tools::kCommentOffset, 255, "");
+  seeds.push_back({"length-bytes-255-80", recordSeed(runOn, 80)});
+
+  tools::RecordBytes allFf;
+  allFf.fill(0xFF);
+  seeds.push_back({"all-ff-255-then-247", recordSeed(allFf, 255, 247)});
+
+  tools::RecordBytes empty{};
+  seeds.push_back({"all-zero-no-width", std::string(empty.begin(), empty.end())});
+
+  // A one-column screen, then one said to be less than one column wide.
+  seeds.push_back({"narrow-1-then-0", recordSeed(tools::buildRecord(ordinaryCandidate()), 1, 0)});
+  seeds.push_back({"short-input", "\x05Hello"});
+  return seeds;
+}
+
+std::vector<Seed> keyDecoderSeeds() {
+  return {
+      {"letters", "ab Z~"},
+      {"cursor-up", "\x1b[A"},
+      {"ctrl-right", "\x1b[1;5C"},
+      {"f5", "\x1b[15~"},
+      {"f1-ss3", "\x1bOP"},
+      {"f1-linux-console", "\x1b[[A"},
+      {"lone-escape", "\x1b"},
+      {"escape-then-cursor", "\x1b\x1b[A"},
+      {"alt-x", "\x1bx"},
+      {"cut-off-csi", "\x1b[1;"},
+      {"huge-parameter", "\x1b[99999999999;5~"},
+      {"mouse-sgr", "\x1b[<0;10;5M"},
+      {"paste-brackets", "\x1b[200~hi\x1b[201~"},
+      {"utf8-text", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\xba \xe2\x95\x94"},
+      {"utf8-broken", "\xc3 \xe2\x98 \xff\xfe \xed\xa0\x80"},
+      {"controls", "\r\n\t\x7f\x08\x03\x1a\x00"s},
+      {"mixed", "y\x1b[Bn\x1bOQ\r"},
+  };
+}
+
+int writeFile(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return errno;
+  std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+  int error = written == bytes.size() ? 0 : errno;
+  if (std::fclose(file) != 0 && error == 0) error = errno;
+  return error;
+}
+
+int writeCorpus(const std::string& dir, const std::vector<Seed>& seeds) {
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+  for (const Seed& seed : seeds) {
+    int error = writeFile(dir + "/" + seed.name, seed.bytes);
+    if (error != 0) return error;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds DIR\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  int error = writeCorpus(dir + "/vote_block_fuzzer", voteBlockSeeds());
+  if (error == 0) error = writeCorpus(dir + "/key_decoder_fuzzer", keyDecoderSeeds());
+  if (error != 0) {
+    std::fprintf(stderr, "make_fuzz_seeds: %s: %s\n", dir.c_str(), std::strerror(error));
+    return 1;
+  }
+  return 0;
+}
