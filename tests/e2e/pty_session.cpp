@@ -387,6 +387,7 @@ bool PtySession::launch(const LaunchOptions& options, std::string& error) {
   jobCommands_ = commands.write;
   screen_ = std::make_unique<Screen>(size_, &bells_, master_);
 
+  ::tcgetattr(master_, &initialModes_);
   writeAll(master_, options.typedAhead);
   writeAll(go.write, "g");
   closeFd(go.write);

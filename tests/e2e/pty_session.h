@@ -128,8 +128,10 @@ class PtySession {
   // Gives the terminal back to the program's group and sends it SIGCONT, as `fg` does.
   void resume();
 
-  // The terminal's settings as the program left them (read through the master).
+  // The terminal's settings now, as the program set or left them (read
+  // through the master), and as they were before the program started.
   std::optional<termios> terminalModes() const;
+  const termios& initialModes() const { return initialModes_; }
   pid_t programPid() const { return programPid_; }
 
  private:
@@ -156,6 +158,7 @@ class PtySession {
   std::vector<JobEvent> pendingEvents_;
   std::string jobReportBuffer_;
 
+  termios initialModes_{};
   TerminalSize size_;
   std::unique_ptr<Screen> screen_;
   std::string raw_;
