@@ -66,10 +66,20 @@ const std::vector<votes::VoteLines>& renderedBlocks() {
   return all;
 }
 
-std::size_t blockBytes(const votes::VoteLines& lines) {
-  std::size_t bytes = 0;
-  for (const std::string& line : lines) bytes += line.size();
+std::int64_t blockBytes(const votes::VoteLines& lines) {
+  std::int64_t bytes = 0;
+  for (const std::string& line : lines) bytes += static_cast<std::int64_t>(line.size());
   return bytes;
+}
+
+// The text bytes of each rendered block, counted outside the timed loops.
+const std::vector<std::int64_t>& renderedBlockBytes() {
+  static const std::vector<std::int64_t> all = [] {
+    std::vector<std::int64_t> sizes;
+    for (const votes::VoteLines& lines : renderedBlocks()) sizes.push_back(blockBytes(lines));
+    return sizes;
+  }();
+  return all;
 }
 
 void BM_DecodeVoteRecord(benchmark::State& state) {
@@ -91,13 +101,14 @@ void BM_RenderVoteRecord(benchmark::State& state) {
   for (std::size_t i = 0; i < decoded.size(); ++i) {
     votes::decodeVoteRecord(records()[i], decoded[i]);
   }
+  const std::vector<std::int64_t>& sizes = renderedBlockBytes();
   votes::VoteLines lines;
   std::size_t next = 0;
   std::int64_t bytes = 0;
   for (auto _ : state) {
     votes::renderVoteRecord(decoded[next], lines);
     benchmark::DoNotOptimize(lines);
-    bytes += static_cast<std::int64_t>(blockBytes(lines));
+    bytes += sizes[next];
     next = next + 1 == decoded.size() ? 0 : next + 1;
   }
   state.SetItemsProcessed(state.iterations());
@@ -108,6 +119,7 @@ BENCHMARK(BM_RenderVoteRecord);
 // One whole block, ten writeLine calls, into a string reused across blocks.
 void BM_DosWriterBlock(benchmark::State& state) {
   const auto& blocks = renderedBlocks();
+  const std::vector<std::int64_t>& sizes = renderedBlockBytes();
   console::DosWriter writer(80);
   std::string out;
   std::size_t next = 0;
@@ -118,7 +130,7 @@ void BM_DosWriterBlock(benchmark::State& state) {
     for (const std::string& line : blocks[next]) writer.writeLine(line, out);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
-    bytesIn += static_cast<std::int64_t>(blockBytes(blocks[next]));
+    bytesIn += sizes[next];
     bytesOut += static_cast<std::int64_t>(out.size());
     next = next + 1 == blocks.size() ? 0 : next + 1;
   }
