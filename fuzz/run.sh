@@ -35,9 +35,10 @@ max_len_for() {
   esac
 }
 
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVOTELIST_FUZZ=ON -DVOTELIST_TESTS=OFF >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log"; exit 1; }
+  -DVOTELIST_FUZZ=ON -DVOTELIST_TESTS=OFF >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 
 crashes="$build/fuzz-crashes"
