@@ -493,12 +493,13 @@ bool measureThroughput(const Setup& setup, const std::string& recorded) {
   std::vector<std::string> cat = {"cat", setup.recorded.string()};
 
   std::printf("\nlisting 32,767 records on an 80x25 pty, every key typed ahead\n");
-  std::printf("  %-6s %12s %12s %8s %14s\n", "pair", "votelist s", "cat s", "ratio",
-              "votelist cpu s");
+  std::printf("  %-6s %12s %12s %8s %14s %10s\n", "pair", "votelist s", "cat s", "ratio",
+              "votelist cpu s", "cat cpu s");
   std::vector<double> votelistSeconds;
   std::vector<double> catSeconds;
   std::vector<double> ratios;
   std::vector<double> votelistCpu;
+  std::vector<double> catCpu;
   std::string output;
   output.reserve(recorded.size() + 65536);
   bool sameEveryRun = true;
@@ -518,12 +519,14 @@ bool measureThroughput(const Setup& setup, const std::string& recorded) {
     catSeconds.push_back(copied.seconds);
     ratios.push_back(listed.seconds / copied.seconds);
     votelistCpu.push_back(cpuSeconds(listed.usage));
-    std::printf("  %-6d %12.3f %12.3f %8.2f %14.3f\n", pair, listed.seconds, copied.seconds,
-                ratios.back(), votelistCpu.back());
+    catCpu.push_back(cpuSeconds(copied.usage));
+    std::printf("  %-6d %12.3f %12.3f %8.2f %14.3f %10.3f\n", pair, listed.seconds,
+                copied.seconds, ratios.back(), votelistCpu.back(), catCpu.back());
   }
   double mb = static_cast<double>(recorded.size()) / 1e6;
-  std::printf("  %-6s %12.3f %12.3f %8.2f %14.3f   (target: ratio at most 1.2)\n", "median",
-              median(votelistSeconds), median(catSeconds), median(ratios), median(votelistCpu));
+  std::printf("  %-6s %12.3f %12.3f %8.2f %14.3f %10.3f\n", "median", median(votelistSeconds),
+              median(catSeconds), median(ratios), median(votelistCpu), median(catCpu));
+  std::printf("  target: ratio (the median of the pairs' ratios) at most 1.2\n");
   std::printf("  output per run %zu bytes (%.1f MB): votelist %.1f MB/s, cat %.1f MB/s\n",
               recorded.size(), mb, mb / median(votelistSeconds), mb / median(catSeconds));
   if (!sameEveryRun) std::printf("  note: votelist's output was not the same in every run\n");
