@@ -97,6 +97,12 @@ class ListingTest : public ::testing::Test {
     ASSERT_EQ(0, directory.write(records(recordCount)));
     start(directory.listing(size));
   }
+  // The listing with a screen that already shows something: the program clears it.
+  LaunchOptions listingOnAUsedScreen() const {
+    LaunchOptions options = directory.listing();
+    options.shownBefore = "$ ls\r\nNUVVOTES.DAT\r\n$ votelist\r\n";
+    return options;
+  }
 
   // Everything written so far reads `expected`, row for row.
   ::testing::AssertionResult shows(const Rows& expected) {
@@ -144,7 +150,8 @@ class ListingTest : public ::testing::Test {
 
 TEST_F(ListingTest, ShowsOneBlockPerRecordAndWaitsForAKeyAfterEach) {
   constexpr int kRecords = 5;  // 50 rows: the 25-row screen scrolls twice
-  ASSERT_NO_FATAL_FAILURE(startListing(kRecords));
+  ASSERT_EQ(0, directory.write(records(kRecords)));
+  ASSERT_NO_FATAL_FAILURE(start(listingOnAUsedScreen()));
   for (int shown = 1; shown <= kRecords; ++shown) {
     SCOPED_TRACE("block " + std::to_string(shown));
     ASSERT_TRUE(shows(listingRows(shown)));
@@ -181,7 +188,7 @@ class UnopenableVoteFileTest : public ListingTest,
 
 TEST_P(UnopenableVoteFileTest, EndsWithStatus8AndABlankScreen) {
   GetParam().make(directory);
-  LaunchOptions options = directory.listing();
+  LaunchOptions options = listingOnAUsedScreen();
   options.standardOutput = StandardOutput::pipe;
   ASSERT_NO_FATAL_FAILURE(start(options));
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(8)));
@@ -203,9 +210,10 @@ class NoWholeRecordTest : public ListingTest, public ::testing::WithParamInterfa
 
 TEST_P(NoWholeRecordTest, EndsAtOnceWithStatus0) {
   ASSERT_EQ(0, directory.write({}, GetParam()));
-  ASSERT_NO_FATAL_FAILURE(start(directory.listing()));
+  ASSERT_NO_FATAL_FAILURE(start(listingOnAUsedScreen()));
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));  // no key was typed
   EXPECT_EQ(session->transcript(), Rows{});
+  EXPECT_EQ(session->cursor(), (CursorPosition{0, 0}));
   EXPECT_TRUE(modesRestored());
 }
 

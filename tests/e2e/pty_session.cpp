@@ -386,6 +386,7 @@ bool PtySession::launch(const LaunchOptions& options, std::string& error) {
   jobReports_ = reports.read;
   jobCommands_ = commands.write;
   screen_ = std::make_unique<Screen>(size_, &bells_, master_);
+  vterm_input_write(screen_->terminal, options.shownBefore.data(), options.shownBefore.size());
 
   ::tcgetattr(master_, &initialModes_);
   writeAll(master_, options.typedAhead);

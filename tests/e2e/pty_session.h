@@ -75,6 +75,9 @@ struct LaunchOptions {
   // Bytes typed into the master before the program is started, so they are
   // certainly waiting in the terminal's input queue when it starts.
   std::string typedAhead;
+  // What the screen shows before the program writes anything (a shell's
+  // prompt, say): fed to the screen only, not to rawOutput().
+  std::string shownBefore;
   // Run the program under a job-control parent instead of as the session
   // leader: needed for Ctrl-Z, which the kernel ignores for a process group
   // whose parent is outside its session.
