@@ -1,0 +1,196 @@
+// A terminal that goes away under votelist, and no terminal at all: the
+// program ends at once with the right status and never hangs or spins.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "vote_fixture.h"
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kFirstComment = "First comment";
+
+std::vector<tools::RecordBytes> twoRecords() {
+  tools::CandidateFields fields;
+  fields.name = "First Candidate";
+  fields.age = "42";
+  fields.generalComment = kFirstComment;
+  tools::RecordBytes first = tools::buildRecord(fields);
+  fields.name = "Second Candidate";
+  fields.generalComment = "Second comment";
+  return {first, tools::buildRecord(fields)};
+}
+
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& testCase, std::ostream* out) {
+  *out << testCase.name;
+}
+
+// ---------------------------------------------------------------- hang-up
+
+class HangUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(0, directory.write(twoRecords())); }
+
+  void startAtFirstPause(LaunchOptions options) {
+    std::string error;
+    session = PtySession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    ASSERT_TRUE(session->waitForText(kFirstComment));
+    ASSERT_TRUE(session->waitSettled());
+    ASSERT_FALSE(session->hasExited());
+  }
+
+  // The end within the timeout, with the last of standard output taken in
+  // (waitExit stops reading it once the master is gone).
+  std::optional<ExitStatus> endAfterHangUp() {
+    session->hangUp();
+    std::optional<ExitStatus> status = session->waitExit();
+    session->pump(std::chrono::milliseconds{200});
+    return status;
+  }
+
+  VoteDirectory directory;
+  std::unique_ptr<PtySession> session;
+};
+
+// Closing the master hangs the terminal up: the session leader gets SIGHUP,
+// which ends the program as that signal does. A read failing with EIO first
+// would be as good; either way it must be gone, not waiting or spinning.
+TEST_F(HangUpTest, ClosedMasterEndsTheProgramAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(directory.listing()));
+  std::optional<ExitStatus> status = endAfterHangUp();
+  ASSERT_TRUE(status) << "still running after the hang-up";
+  EXPECT_TRUE(*status == ExitStatus::killedBy(SIGHUP) || *status == ExitStatus::exitedWith(5))
+      << describe(*status);
+  RecordProperty("ending", describe(*status));
+}
+
+// Started with SIGHUP ignored (as nohup starts it), the program keeps it
+// ignored: the hang-up shows as the failing read of the next key.
+TEST_F(HangUpTest, WithHangUpIgnoredTheFailedReadIsRuntimeError5) {
+  LaunchOptions options = directory.listing();
+  // The harness starts programs with default dispositions; a shell in
+  // between sets SIGHUP to ignored, which exec keeps.
+  options.argv = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", votelistBinary()};
+  options.standardOutput = StandardOutput::pipe;
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(options));
+  std::optional<ExitStatus> status = endAfterHangUp();
+  ASSERT_TRUE(status) << "still running after the hang-up";
+  EXPECT_EQ(*status, ExitStatus::exitedWith(5)) << describe(*status);
+  EXPECT_EQ(session->capturedStandardOutput(), "Runtime error 005 at 0001:0040.\r\n");
+}
+
+// ---------------------------------------------------------------- no terminal at all
+
+enum class DetachedOutput { pipe, closed, devFull };
+
+struct DetachedRun {
+  std::optional<ExitStatus> status;  // nothing: still running at the deadline (then killed)
+  std::string output;
+};
+
+// Runs votelist in `directory` in a session of its own with no controlling
+// terminal, as cron or a daemon would: standard input /dev/null, standard
+// output as `output` says.
+DetachedRun runWithoutTerminal(const std::string& directory, DetachedOutput output) {
+  DetachedRun run;
+  std::string binary = votelistBinary();
+  int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  int devFull = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  int fds[2];
+  if (devNull < 0 || devFull < 0 || ::pipe2(fds, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "cannot set up the streams";
+    return run;
+  }
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    for (int signal : {SIGHUP, SIGINT, SIGPIPE, SIGTERM}) ::signal(signal, SIG_DFL);
+    ::dup2(devNull, STDIN_FILENO);
+    ::dup2(devNull, STDERR_FILENO);
+    switch (output) {
+      case DetachedOutput::pipe: ::dup2(fds[1], STDOUT_FILENO); break;
+      case DetachedOutput::closed: ::close(STDOUT_FILENO); break;
+      case DetachedOutput::devFull: ::dup2(devFull, STDOUT_FILENO); break;
+    }
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    char* argv[] = {binary.data(), nullptr};
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  ::close(devNull);
+  ::close(devFull);
+  if (child < 0) {
+    ::close(fds[0]);
+    ADD_FAILURE() << "fork failed";
+    return run;
+  }
+
+  Clock::time_point deadline = Clock::now() + kDefaultTimeout;
+  for (bool open = true; open && Clock::now() < deadline;) {
+    pollfd readable{fds[0], POLLIN, 0};
+    if (::poll(&readable, 1, 20) <= 0) continue;
+    char buffer[256];
+    ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+    if (got > 0) run.output.append(buffer, static_cast<std::size_t>(got));
+    open = got > 0 || (got < 0 && errno == EINTR);
+  }
+  ::close(fds[0]);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      if (WIFEXITED(status)) run.status = ExitStatus::exitedWith(WEXITSTATUS(status));
+      if (WIFSIGNALED(status)) run.status = ExitStatus::killedBy(WTERMSIG(status));
+      break;
+    }
+    if (Clock::now() >= deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  return run;
+}
+
+struct DetachedCase {
+  const char* name;
+  DetachedOutput output;
+};
+
+class NoTerminalTest : public ::testing::TestWithParam<DetachedCase> {};
+
+// Opening /dev/tty fails with ENXIO: the report says so on standard output
+// if it can, and the status is 6 whether or not the report could be written.
+TEST_P(NoTerminalTest, EndsAtOnceWithRuntimeError6) {
+  VoteDirectory directory;
+  ASSERT_EQ(0, directory.write(twoRecords()));
+  DetachedRun run = runWithoutTerminal(directory.path(), GetParam().output);
+  ASSERT_TRUE(run.status) << "still running without a terminal";
+  EXPECT_EQ(*run.status, ExitStatus::exitedWith(6)) << describe(*run.status);
+  if (GetParam().output == DetachedOutput::pipe) {
+    EXPECT_EQ(run.output, "Runtime error 006 at 0001:0010.\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, NoTerminalTest,
+                         ::testing::Values(DetachedCase{"OutputToPipe", DetachedOutput::pipe},
+                                           DetachedCase{"OutputClosed", DetachedOutput::closed},
+                                           DetachedCase{"OutputToDevFull", DetachedOutput::devFull}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace e2e
