@@ -123,6 +123,16 @@ class ListingTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+  // Shows `expected` and waits there for a key, with nothing written past it.
+  ::testing::AssertionResult waitsShowing(const Rows& expected) {
+    if (::testing::AssertionResult shown = shows(expected); !shown) return shown;
+    if (::testing::AssertionResult waiting = waitsForKey(); !waiting) return waiting;
+    if (session->transcript() == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "went on past:\n"
+                                         << show(expected) << "to:\n"
+                                         << show(session->transcript());
+  }
+
   ::testing::AssertionResult endsWith(ExitStatus expected) {
     std::optional<ExitStatus> status = session->waitExit();
     if (!status) return ::testing::AssertionFailure() << "still running";
@@ -154,8 +164,7 @@ TEST_F(ListingTest, ShowsOneBlockPerRecordAndWaitsForAKeyAfterEach) {
   ASSERT_NO_FATAL_FAILURE(start(listingOnAUsedScreen()));
   for (int shown = 1; shown <= kRecords; ++shown) {
     SCOPED_TRACE("block " + std::to_string(shown));
-    ASSERT_TRUE(shows(listingRows(shown)));
-    ASSERT_TRUE(waitsForKey());
+    ASSERT_TRUE(waitsShowing(listingRows(shown)));
     // The cursor waits at the start of the row below the comment.
     EXPECT_EQ(session->cursor(), (CursorPosition{std::min(10 * shown, 24), 0}));
     session->type("x");
@@ -167,8 +176,7 @@ TEST_F(ListingTest, ShowsOneBlockPerRecordAndWaitsForAKeyAfterEach) {
 
 TEST_F(ListingTest, TerminalIsInRawModeWhileTheListingWaits) {
   ASSERT_NO_FATAL_FAILURE(startListing(1));
-  ASSERT_TRUE(shows(listingRows(1)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(1)));
   std::optional<termios> modes = session->terminalModes();
   ASSERT_TRUE(modes);
   EXPECT_EQ(modes->c_lflag & (ECHO | ICANON), 0u);
@@ -223,11 +231,9 @@ INSTANTIATE_TEST_SUITE_P(, NoWholeRecordTest, ::testing::Values(0u, 479u),
 TEST_F(ListingTest, PartialRecordAtTheEndIsNotListed) {
   ASSERT_EQ(0, directory.write(records(2), 479));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing()));
-  ASSERT_TRUE(shows(listingRows(1)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(1)));
   session->type("x");
-  ASSERT_TRUE(shows(listingRows(2)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(2)));
   session->type("x");
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
   EXPECT_TRUE(shows(listingRows(2)));
@@ -235,12 +241,10 @@ TEST_F(ListingTest, PartialRecordAtTheEndIsNotListed) {
 
 TEST_F(ListingTest, RecordsAddedAfterTheStartAreNotListed) {
   ASSERT_NO_FATAL_FAILURE(startListing(2));
-  ASSERT_TRUE(shows(listingRows(1)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(1)));
   ASSERT_EQ(0, directory.append({tools::buildRecord(candidate(3)), tools::buildRecord(candidate(4))}));
   session->type("x");
-  ASSERT_TRUE(shows(listingRows(2)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(2)));
   session->type("x");
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
   EXPECT_TRUE(shows(listingRows(2)));
@@ -264,14 +268,12 @@ TEST_P(TypeAheadTest, KeysTypedAheadEndTheNextPausesInOrder) {
   ASSERT_NO_FATAL_FAILURE(start(options));
   session->type(GetParam().rightAfter);
   if (*GetParam().atFirstPause != '\0') {
-    ASSERT_TRUE(shows(listingRows(1)));
-    ASSERT_TRUE(waitsForKey());
+    ASSERT_TRUE(waitsShowing(listingRows(1)));
     session->type(GetParam().atFirstPause);
   }
   // Two keys end the first two pauses; the screen holds only the blocks
   // (keys echoed before the program took the terminal are cleared away).
-  ASSERT_TRUE(shows(listingRows(3)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(3)));
   session->type("x");
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
 }
@@ -293,12 +295,10 @@ class KeyAtFirstPauseTest : public ListingTest, public ::testing::WithParamInter
 // A key without a character gives two codes: it ends this pause and the next.
 TEST_P(KeyAtFirstPauseTest, EndsOnePausePerCode) {
   ASSERT_NO_FATAL_FAILURE(startListing(3));
-  ASSERT_TRUE(shows(listingRows(1)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(1)));
   session->type(GetParam().bytes);
   int blocks = GetParam().blocksBeforeTheNextWait;
-  ASSERT_TRUE(shows(listingRows(blocks)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(blocks)));
   for (int pause = blocks; pause <= 3; ++pause) session->type("x");
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
   EXPECT_TRUE(shows(listingRows(3)));
@@ -324,11 +324,9 @@ class BreakKeyTest : public ListingTest, public ::testing::WithParamInterface<Br
 
 TEST_P(BreakKeyTest, AtTheSecondPauseWritesCaretCAndEndsWithStatus255) {
   ASSERT_NO_FATAL_FAILURE(startListing(3));
-  ASSERT_TRUE(shows(listingRows(1)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(1)));
   session->type("x");
-  ASSERT_TRUE(shows(listingRows(2)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(2)));
   GetParam().press(*session);
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(255)));
   Rows expected = listingRows(2);
@@ -351,8 +349,7 @@ class CutShortTest : public ListingTest, public ::testing::WithParamInterface<st
 // The count is taken at the start: a file cut shorter afterwards fails the read.
 TEST_P(CutShortTest, RecordCutShortAfterTheCountIsRuntimeError100) {
   ASSERT_NO_FATAL_FAILURE(startListing(3));
-  ASSERT_TRUE(shows(listingRows(1)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(1)));
   ASSERT_EQ(0, directory.truncateTo(GetParam()));
   session->type("x");
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(100)));
@@ -410,8 +407,7 @@ TEST_P(VoteFilePermissionTest, ReadOnlyVoteFileCannotBeOpened) {
   options.groupId = user.groupId;
   ASSERT_NO_FATAL_FAILURE(start(options));
   if (GetParam().expectedStatus == 0) {
-    ASSERT_TRUE(shows(listingRows(1)));
-    ASSERT_TRUE(waitsForKey());
+    ASSERT_TRUE(waitsShowing(listingRows(1)));
     session->type("x");
   }
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(GetParam().expectedStatus)));
@@ -470,11 +466,9 @@ class StandardStreamsTest : public ListingTest, public ::testing::WithParamInter
 TEST_P(StandardStreamsTest, ListingUsesTheTerminalNotTheStandardStreams) {
   ASSERT_EQ(0, directory.write(records(2)));
   ASSERT_NO_FATAL_FAILURE(start(options()));
-  ASSERT_TRUE(shows(listingRows(1)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(1)));
   session->type("x");
-  ASSERT_TRUE(shows(listingRows(2)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(2)));
   session->type("x");
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
   EXPECT_TRUE(shows(listingRows(2)));
@@ -498,8 +492,7 @@ class RedirectedFailureReportTest : public StandardStreamsTest {};
 TEST_P(RedirectedFailureReportTest, GoesToStandardOutputNotTheScreen) {
   ASSERT_EQ(0, directory.write(records(2)));
   ASSERT_NO_FATAL_FAILURE(start(options()));
-  ASSERT_TRUE(shows(listingRows(1)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(1)));
   ASSERT_EQ(0, directory.truncateTo(480));
   session->type("x");
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(100)));
@@ -543,8 +536,7 @@ TEST_P(ScreenWidthTest, LineAsWideAsTheScreenIsFollowedByAnEmptyRow) {
                    "",
                    "General Comment:",
                    fields.generalComment};
-  ASSERT_TRUE(shows(expected));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(expected));
   EXPECT_EQ(session->cursor(), (CursorPosition{12, 0}));  // row 11 is the empty one
   session->type("x");
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
@@ -559,15 +551,13 @@ TEST_F(ListingTest, NewWidthCountsFromTheNextLineAfterAResize) {
   second.generalComment = std::string(40, 'C');
   ASSERT_EQ(0, directory.write({tools::buildRecord(candidate(1)), tools::buildRecord(second)}));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing({25, 80})));
-  ASSERT_TRUE(shows(listingRows(1)));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(listingRows(1)));
   session->resize({25, 40});
   session->type("x");
   Rows expected = listingRows(1);
   Rows block = blockRows(second);
   expected.insert(expected.end(), block.begin(), block.end());
-  ASSERT_TRUE(shows(expected));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(expected));
   EXPECT_EQ(session->cursor(), (CursorPosition{21, 0}));  // past the empty row 20
   session->type("x");
   EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
@@ -617,8 +607,7 @@ TEST_P(TextBytesTest, NameShowsAsThePcScreenShowedIt) {
   Rows expected = GetParam().nameRows;
   Rows rest = blockRows(fields);
   expected.insert(expected.end(), rest.begin() + 1, rest.end());
-  ASSERT_TRUE(shows(expected));
-  ASSERT_TRUE(waitsForKey());
+  ASSERT_TRUE(waitsShowing(expected));
   EXPECT_EQ(session->bellCount(), GetParam().bells);
   EXPECT_TRUE(noC1Control(session->rawOutput()));
   EXPECT_EQ(withoutScreenClear(session->rawOutput()).find('\x1b'), std::string::npos);

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -108,6 +109,9 @@ void restoreDefaultSignals() {
     failInChild(plan.execError);
   }
   if (plan.userId && ::setuid(*plan.userId) != 0) failInChild(plan.execError);
+  // A test that dies must not leave a program waiting for a key forever.
+  // (Set after setuid, which would clear it.)
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (plan.workingDirectory != nullptr && ::chdir(plan.workingDirectory) != 0) {
     failInChild(plan.execError);
   }
@@ -135,6 +139,7 @@ void noteHangUp(int) { hangUpSeen = 1; }
 // program as the terminal's foreground process group, takes the terminal
 // back when the program stops, and gives it back on the test's request.
 [[noreturn]] void runJobParent(const ChildPlan& plan, int reports, int commands) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   for (int signal : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) ::signal(signal, SIG_IGN);
   struct sigaction onHangUp {};
   onHangUp.sa_handler = noteHangUp;  // no SA_RESTART: waits are interrupted
