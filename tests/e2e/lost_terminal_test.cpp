@@ -43,6 +43,12 @@ class HangUpTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(0, directory.write(twoRecords())); }
 
+  // A program still running under a shell that the session ends is not
+  // reaped with it: end the whole process group when a test failed.
+  void TearDown() override {
+    if (session && HasFailure()) ::kill(-session->programPid(), SIGKILL);
+  }
+
   void startAtFirstPause(LaunchOptions options) {
     std::string error;
     session = PtySession::start(options, error);
@@ -77,13 +83,22 @@ TEST_F(HangUpTest, ClosedMasterEndsTheProgramAtOnce) {
   RecordProperty("ending", describe(*status));
 }
 
-// Started with SIGHUP ignored (as nohup starts it), the program keeps it
-// ignored: the hang-up shows as the failing read of the next key.
-TEST_F(HangUpTest, WithHangUpIgnoredTheFailedReadIsRuntimeError5) {
+struct IgnoredHangUpCase {
+  const char* name;
+  const char* shell;  // run by /bin/sh -c with the program's path as $0
+};
+
+class IgnoredHangUpTest : public HangUpTest,
+                          public ::testing::WithParamInterface<IgnoredHangUpCase> {};
+
+// With SIGHUP ignored the hang-up shows as the failing read of the next key.
+// The harness starts programs with default dispositions, so a shell in
+// between ignores SIGHUP: either the program itself, exec'd with it ignored
+// (as nohup starts it, and the program must keep it ignored), or the shell as
+// the session leader, with the program a child that gets no signal at all.
+TEST_P(IgnoredHangUpTest, FailedReadIsRuntimeError5) {
   LaunchOptions options = directory.listing();
-  // The harness starts programs with default dispositions; a shell in
-  // between sets SIGHUP to ignored, which exec keeps.
-  options.argv = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", votelistBinary()};
+  options.argv = {"/bin/sh", "-c", GetParam().shell, votelistBinary()};
   options.standardOutput = StandardOutput::pipe;
   ASSERT_NO_FATAL_FAILURE(startAtFirstPause(options));
   std::optional<ExitStatus> status = endAfterHangUp();
@@ -91,6 +106,13 @@ TEST_F(HangUpTest, WithHangUpIgnoredTheFailedReadIsRuntimeError5) {
   EXPECT_EQ(*status, ExitStatus::exitedWith(5)) << describe(*status);
   EXPECT_EQ(session->capturedStandardOutput(), "Runtime error 005 at 0001:0040.\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , IgnoredHangUpTest,
+    ::testing::Values(IgnoredHangUpCase{"IgnoredAtExec", "trap '' HUP; exec \"$0\""},
+                      // Not the last command, so the shell waits instead of exec'ing it.
+                      IgnoredHangUpCase{"ParentShellIgnoresIt", "trap '' HUP; \"$0\"; exit $?"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------- no terminal at all
 

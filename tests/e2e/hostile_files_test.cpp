@@ -1,0 +1,401 @@
+// Vote files made to hurt: every byte value in the texts, every length byte,
+// a FIFO in the file's place, a file unlinked while it is listed. None of them
+// may reach the terminal as a control, break the listing's shape or hang it,
+// and the program never changes the file it lists.
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "vote_fixture.h"
+
+namespace e2e {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+const std::string kClearScreen = "\x1b[H\x1b[2J";
+
+// ---------------------------------------------------------------- code page 437
+
+std::string utf8(char32_t codePoint) {
+  std::string out;
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+  return out;
+}
+
+// The code points of a UTF-8 text, or nothing if it is not valid UTF-8.
+std::optional<std::u32string> decodeUtf8(std::string_view text) {
+  std::u32string out;
+  for (std::size_t index = 0; index < text.size();) {
+    auto lead = static_cast<unsigned char>(text[index]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || index + length > text.size()) return std::nullopt;
+    char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t next = 1; next < length; ++next) {
+      auto byte = static_cast<unsigned char>(text[index + next]);
+      if ((byte & 0xC0) != 0x80) return std::nullopt;
+      codePoint = (codePoint << 6) | (byte & 0x3F);
+    }
+    out += codePoint;
+    index += length;
+  }
+  return out;
+}
+
+// The PC's pictographs for 0x01-0x1F; no character set converter gives them,
+// as they are controls everywhere but on the PC's screen.
+constexpr char32_t kPictographs[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+
+// What the PC's screen shows for `byte`, as UTF-8. The upper half comes from
+// the C library's own IBM437 table, a source apart from the program's.
+std::string pcGlyph(unsigned char byte) {
+  if (byte < 0x20) return utf8(kPictographs[byte]);
+  if (byte == 0x7F) return utf8(0x2302);
+  if (byte < 0x80) return std::string(1, static_cast<char>(byte));
+  static iconv_t converter = ::iconv_open("UTF-8", "IBM437");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "<no IBM437 converter>";
+  char in[1] = {static_cast<char>(byte)};
+  char out[8];
+  char* inAt = in;
+  char* outAt = out;
+  std::size_t inLeft = 1, outLeft = sizeof out;
+  if (::iconv(converter, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)) {
+    return "<unconverted>";
+  }
+  return std::string(out, sizeof out - outLeft);
+}
+
+std::string pcGlyphs(std::string_view bytes) {
+  std::string out;
+  for (char byte : bytes) out += pcGlyph(static_cast<unsigned char>(byte));
+  return out;
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::string trimmed(std::string row) {
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+Rows blockRows(const tools::CandidateFields& fields) {
+  Rows rows = {"             Name: " + pcGlyphs(fields.name),
+               "              Age: " + pcGlyphs(fields.age),
+               "Group Affiliation: " + pcGlyphs(fields.groupAffiliation),
+               "     Years BBSing: " + pcGlyphs(fields.yearsBbsing),
+               "",
+               "  Yes: " + std::to_string(fields.yesVotes),
+               "  No:  " + std::to_string(fields.noVotes),
+               "",
+               "General Comment:",
+               pcGlyphs(fields.generalComment)};
+  for (std::string& row : rows) row = trimmed(row);
+  return rows;
+}
+
+tools::CandidateFields candidate(const std::string& name) {
+  tools::CandidateFields fields;
+  fields.name = name;
+  fields.age = "42";
+  fields.groupAffiliation = "Sysops";
+  fields.yearsBbsing = "9";
+  fields.generalComment = "Comment of " + name;
+  fields.yesVotes = 7;
+  fields.noVotes = 2;
+  return fields;
+}
+
+std::string show(const Rows& rows) {
+  std::ostringstream out;
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    out << "  " << index << ": |" << rows[index] << "|\n";
+  }
+  return out.str();
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The bytes and modification time of a file, to show it was not written.
+struct FileSnapshot {
+  std::string bytes;
+  timespec modified{};
+};
+
+std::optional<FileSnapshot> snapshotOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileSnapshot{contents(path), status.st_mtim};
+}
+
+// ---------------------------------------------------------------- the fixture
+
+class HostileFileTest : public ::testing::Test {
+ protected:
+  // From here on the file at `path` must stay as it is now.
+  void watch(const std::string& path) {
+    watched = path;
+    before = snapshotOf(path);
+    ASSERT_TRUE(before) << "no file " << path;
+  }
+
+  void TearDown() override {
+    if (watched.empty()) return;
+    std::optional<FileSnapshot> after = snapshotOf(watched);
+    ASSERT_TRUE(after) << watched << " is gone";
+    EXPECT_TRUE(after->bytes == before->bytes) << "the vote file's bytes changed";
+    EXPECT_EQ(after->modified.tv_sec, before->modified.tv_sec);
+    EXPECT_EQ(after->modified.tv_nsec, before->modified.tv_nsec);
+  }
+
+  void start(const LaunchOptions& options) {
+    std::string error;
+    session = PtySession::start(options, error);
+    ASSERT_TRUE(session) << error;
+  }
+
+  // Lists `records` with a key typed ahead for each pause, to the end.
+  void listWithKeysTypedAhead(const std::vector<tools::RecordBytes>& records,
+                              TerminalSize size = {}, std::size_t tailBytes = 0) {
+    ASSERT_EQ(0, directory.write(records, tailBytes));
+    ASSERT_NO_FATAL_FAILURE(watch(directory.voteFile()));
+    LaunchOptions options = directory.listing(size);
+    options.typedAhead = std::string(records.size(), 'x');
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    ASSERT_TRUE(endsWith(ExitStatus::exitedWith(0)));
+  }
+
+  ::testing::AssertionResult shows(const Rows& expected) {
+    if (session->waitFor([&](const PtySession& s) { return s.transcript() == expected; })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "expected:\n"
+                                         << show(expected) << "shown:\n"
+                                         << show(session->transcript());
+  }
+
+  ::testing::AssertionResult endsWith(ExitStatus expected) {
+    std::optional<ExitStatus> status = session->waitExit();
+    if (!status) return ::testing::AssertionFailure() << "still running";
+    if (*status != expected) {
+      return ::testing::AssertionFailure() << describe(*status) << ", expected "
+                                           << describe(expected) << "; shown:\n"
+                                           << show(session->transcript());
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult modesRestored() {
+    std::optional<termios> now = session->terminalModes();
+    if (!now) return ::testing::AssertionFailure() << "cannot read the terminal's modes";
+    if (sameTerminalModes(*now, session->initialModes())) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "left " << describe(*now) << ", found "
+                                         << describe(session->initialModes());
+  }
+
+  // What the listing wrote: the raw output after the program's clearing of
+  // the screen (before it come only the echoes of keys typed ahead).
+  std::string_view listingOutput() const {
+    std::string_view raw = session->rawOutput();
+    std::size_t clear = raw.find(kClearScreen);
+    return clear == std::string_view::npos ? std::string_view{} : raw.substr(clear + kClearScreen.size());
+  }
+
+  VoteDirectory directory;
+  std::unique_ptr<PtySession> session;
+  std::string watched;
+  std::optional<FileSnapshot> before;
+};
+
+// ---------------------------------------------------------------- every byte value
+
+// The bytes the PC's console acts on instead of drawing.
+bool acts(unsigned char byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
+
+// Records whose texts hold, in order, every byte value that is drawn, each
+// text short enough for one 80-column row.
+std::vector<tools::CandidateFields> everyDrawnByte() {
+  std::string bytes;
+  for (int value = 0; value < 256; ++value) {
+    if (!acts(static_cast<unsigned char>(value))) bytes += static_cast<char>(value);
+  }
+  std::vector<tools::CandidateFields> records;
+  std::size_t next = 0;
+  auto take = [&](std::size_t room) {
+    std::string text = bytes.substr(std::min(next, bytes.size()), room);
+    next += text.size();
+    return text;
+  };
+  while (next < bytes.size()) {
+    tools::CandidateFields fields;
+    fields.name = take(60);
+    fields.age = take(3);
+    fields.groupAffiliation = take(40);
+    fields.yearsBbsing = take(60);
+    fields.generalComment = take(79);
+    records.push_back(fields);
+  }
+  return records;
+}
+
+// The acting bytes, and texts that would retitle the terminal, switch it to
+// the alternate screen or hide the cursor if they reached it as they are.
+tools::CandidateFields actingAndEscapes() {
+  tools::CandidateFields fields;
+  fields.name = "\x1b]0;pwned\x07";
+  fields.groupAffiliation = "\x1b[?1049h";
+  fields.yearsBbsing = "\xC2\x9B?25l";  // CSI as UTF-8 would spell it
+  fields.generalComment = "\bAB\aC\bD\nE\rF";
+  return fields;
+}
+
+const Rows kActingAndEscapesBlock = {
+    "             Name: ←]0;pwned",
+    "              Age:",
+    "Group Affiliation: ←[?1049h",
+    "     Years BBSing: ┬¢?25l",
+    "",
+    "  Yes: 0",
+    "  No:  0",
+    "",
+    "General Comment:",
+    "ABD",   // the backspace at column 1 stays there; D replaces C
+    "F  E",  // the line feed keeps the column, the carriage return goes to column 1
+};
+
+TEST_F(HostileFileTest, EveryByteValueShowsAsThePcShowedItAndNoneReachesTheTerminalAsAControl) {
+  std::vector<tools::CandidateFields> fields = everyDrawnByte();
+  fields.push_back(actingAndEscapes());
+  std::vector<tools::RecordBytes> records;
+  for (const tools::CandidateFields& record : fields) records.push_back(tools::buildRecord(record));
+  ASSERT_NO_FATAL_FAILURE(listWithKeysTypedAhead(records));
+
+  Rows expected;
+  for (std::size_t index = 0; index + 1 < fields.size(); ++index) {
+    Rows block = blockRows(fields[index]);
+    expected.insert(expected.end(), block.begin(), block.end());
+  }
+  expected.insert(expected.end(), kActingAndEscapesBlock.begin(), kActingAndEscapesBlock.end());
+  EXPECT_TRUE(shows(expected));
+  EXPECT_EQ(session->bellCount(), 2);
+  EXPECT_TRUE(modesRestored());
+
+  // Only the program's own clearing of the screen is an escape sequence.
+  std::string_view raw = session->rawOutput();
+  std::size_t clear = raw.find(kClearScreen);
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_EQ(raw.substr(0, clear).find('\x1b'), std::string::npos);
+  std::optional<std::u32string> written = decodeUtf8(listingOutput());
+  ASSERT_TRUE(written) << "the listing's output is not UTF-8";
+  for (char32_t codePoint : *written) {
+    bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+    bool allowed = codePoint == '\a' || codePoint == '\b' || codePoint == '\n' || codePoint == '\r';
+    EXPECT_TRUE(!control || allowed) << "control U+" << std::hex << static_cast<int>(codePoint);
+  }
+}
+
+// ---------------------------------------------------------------- every length byte
+
+// Record n has n as the length byte of all five texts, whatever their room;
+// the texts run on into the following fields and, for the comment, stop at
+// the record's end. On a screen wider than any line, each line's characters
+// are counted between the line ends in the output.
+TEST_F(HostileFileTest, EveryLengthByteInEveryFieldKeepsTheLinesInBounds) {
+  constexpr unsigned char kFiller = 0xB1;  // a three-byte glyph: characters, not bytes, count
+  constexpr std::size_t kOffsets[] = {tools::kNameOffset, tools::kAgeOffset, tools::kGroupOffset,
+                                      tools::kYearsOffset, tools::kCommentOffset};
+  std::vector<tools::RecordBytes> records;
+  for (int length = 0; length < 256; ++length) {
+    tools::RecordBytes record;
+    record.fill(kFiller);
+    for (std::size_t offset : kOffsets) record[offset] = static_cast<std::uint8_t>(length);
+    records.push_back(record);
+  }
+  // And a one-byte partial record after them, which is not listed.
+  ASSERT_NO_FATAL_FAILURE(listWithKeysTypedAhead(records, {25, 300}, 1));
+  EXPECT_TRUE(modesRestored());
+
+  std::vector<std::string_view> lines;
+  std::string_view output = listingOutput();
+  for (std::size_t end; (end = output.find("\r\n")) != std::string_view::npos;) {
+    lines.push_back(output.substr(0, end));
+    output.remove_prefix(end + 2);
+  }
+  EXPECT_EQ(output, "");
+  ASSERT_EQ(lines.size(), 10 * records.size());
+  auto characters = [&](std::size_t line) {
+    std::optional<std::u32string> text = decodeUtf8(lines[line]);
+    return text ? text->size() : std::string::npos;
+  };
+  for (std::size_t length = 0; length < records.size(); ++length) {
+    SCOPED_TRACE("length byte " + std::to_string(length));
+    std::size_t first = 10 * length;
+    for (std::size_t labelled = 0; labelled < 4; ++labelled) {
+      EXPECT_EQ(characters(first + labelled), std::min<std::size_t>(19 + length, 255));
+    }
+    EXPECT_EQ(lines[first + 8], "General Comment: ");
+    EXPECT_EQ(characters(first + 9), std::min<std::size_t>(length, 84));
+  }
+}
+
+// ---------------------------------------------------------------- what the file is
+
+// Opened for reading and writing, a FIFO needs no writer to open, and its
+// size of 0 holds no record.
+TEST_F(HostileFileTest, FifoAsTheVoteFileHoldsNoRecord) {
+  ASSERT_EQ(0, ::mkfifo(directory.voteFile().c_str(), 0644));
+  ASSERT_NO_FATAL_FAILURE(start(directory.listing()));
+  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
+  EXPECT_EQ(session->transcript(), Rows{});
+  EXPECT_TRUE(modesRestored());
+}
+
+// The open descriptor keeps an unlinked file readable to the end.
+TEST_F(HostileFileTest, VoteFileUnlinkedAtTheFirstPauseIsListedToTheEnd) {
+  std::vector<tools::CandidateFields> fields = {candidate("One"), candidate("Two"),
+                                                candidate("Three")};
+  std::vector<tools::RecordBytes> records;
+  for (const tools::CandidateFields& record : fields) records.push_back(tools::buildRecord(record));
+  ASSERT_EQ(0, directory.write(records));
+  // A second name for the file, to see afterwards that it was not written.
+  std::string kept = directory.file("kept.dat");
+  ASSERT_EQ(0, ::link(directory.voteFile().c_str(), kept.c_str()));
+  ASSERT_NO_FATAL_FAILURE(watch(kept));
+  ASSERT_NO_FATAL_FAILURE(start(directory.listing()));
+  ASSERT_TRUE(session->waitForText("Comment of One"));
+  ASSERT_TRUE(session->waitSettled());
+  ASSERT_EQ(0, ::unlink(directory.voteFile().c_str()));
+  session->type("xxx");
+  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
+  Rows expected;
+  for (const tools::CandidateFields& record : fields) {
+    Rows block = blockRows(record);
+    expected.insert(expected.end(), block.begin(), block.end());
+  }
+  EXPECT_TRUE(shows(expected));
+  EXPECT_TRUE(modesRestored());
+}
+
+}  // namespace
+}  // namespace e2e
