@@ -1,5 +1,6 @@
 #include "app/run_listing.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include "app/failure_report.h"
@@ -29,6 +30,17 @@ ExitStatus end(Console& screen, ConsoleStatus status, FailureLocation location) 
   return fail(screen, status.errorNumber, location);
 }
 
+// The records after this one that will be read with no pause waiting before
+// them, because their keys are already typed: only those may be fetched now
+// together with this one.
+std::size_t recordsSureToFollow(const votes::VoteFile& file, const Console& screen,
+                                std::uint64_t recordsLeft) {
+  if (file.nextRecordFetched() || recordsLeft == 0) return 0;
+  std::size_t limit = static_cast<std::size_t>(
+      std::min<std::uint64_t>(recordsLeft, votes::kMostRecordsPerRead - 1));
+  return screen.pausesReady(limit);
+}
+
 }  // namespace
 
 ExitStatus runListing() {
@@ -54,7 +66,8 @@ ExitStatus runListing() {
   votes::VoteRecord record;
   votes::VoteLines lines;
   for (std::uint64_t number = 1; number <= count; ++number) {
-    if (int error = file.readNext(record); error != 0) {
+    if (int error = file.readNext(record, recordsSureToFollow(file, screen, count - number));
+        error != 0) {
       return fail(screen, error, kAtReadRecord);
     }
     votes::renderVoteRecord(record, lines);

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <span>
@@ -16,8 +17,10 @@ constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 // as the Escape key.
 constexpr int kEscapeWaitMs = 50;
 constexpr std::size_t kReadChunk = 4096;
-// A caller writing many lines without a pause still runs in bounded memory.
-constexpr std::size_t kOutputLimit = 64 * 1024;
+// Output goes out once this much is waiting, even when no pause waits (keys
+// typed ahead): the terminal then draws one piece while the next is built,
+// and memory stays bounded. Larger pieces only make the two take turns.
+constexpr std::size_t kOutputLimit = 8 * 1024;
 
 }  // namespace
 
@@ -29,7 +32,8 @@ ConsoleStatus Console::start() {
   }
   if (int error = terminal_.enterRawMode(); error != 0) return ConsoleStatus::failure(error);
   writer_.setColumns(terminal_.columns());
-  output_.reserve(kOutputLimit);
+  // One line past the limit at most, in the writer's worst case.
+  output_.reserve(2 * kOutputLimit);
   input_.reserve(kReadChunk);
   return ConsoleStatus::success();
 }
@@ -48,7 +52,6 @@ ConsoleStatus Console::writeLine(std::string_view text) {
 }
 
 ConsoleStatus Console::readKey(std::uint8_t& code) {
-  if (ConsoleStatus status = flush(); !status.ok()) return status;
   for (;;) {
     if (ConsoleStatus status = actOnSignals(); !status.ok()) return status;
     if (heldCode_) {
@@ -65,6 +68,18 @@ ConsoleStatus Console::readKey(std::uint8_t& code) {
     }
     if (timedOut && takeDecodedKey(false, code)) return ConsoleStatus::success();
   }
+}
+
+std::size_t Console::pausesReady(std::size_t limit) const {
+  std::size_t ready = heldCode_ ? 1 : 0;
+  std::span<const std::uint8_t> pending(input_.data() + inputStart_, input_.size() - inputStart_);
+  while (ready < limit) {
+    KeyDecodeResult result = decodeKey(pending, true);
+    if (result.kind != KeyDecodeResult::Kind::key) break;
+    ready += result.codes.hasSecond ? 2 : 1;
+    pending = pending.subspan(result.consumed);
+  }
+  return std::min(ready, limit);
 }
 
 ConsoleStatus Console::flush() {
@@ -142,7 +157,17 @@ bool Console::takeDecodedKey(bool moreMayFollow, std::uint8_t& code) {
 
 ConsoleStatus Console::waitForInput(int timeoutMs, bool& timedOut) {
   pollfd fds[2] = {{terminal_.fd(), POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
-  int ready = ::poll(fds, 2, timeoutMs);
+  int ready = 0;
+  if (!output_.empty()) {
+    // What was written must be on the screen before the program waits. When
+    // keys are already typed ahead nothing waits, and the blocks they pass
+    // go out together in one write.
+    ready = ::poll(fds, 2, 0);
+    if (ready == 0) {
+      if (ConsoleStatus status = flush(); !status.ok()) return status;
+    }
+  }
+  if (ready == 0) ready = ::poll(fds, 2, timeoutMs);
   if (ready < 0) {
     return errno == EINTR ? ConsoleStatus::success() : ConsoleStatus::failure(errno);
   }

@@ -44,6 +44,9 @@ class Console {
   // Waits for a key and yields one code; a key without a character yields 0,
   // and its scan code at the next call.
   ConsoleStatus readKey(std::uint8_t& code);
+  // How many of the next pauses, up to `limit`, will end at once with key
+  // codes already at hand (typed ahead and read). No system call.
+  std::size_t pausesReady(std::size_t limit) const;
   // Writes out everything written so far.
   ConsoleStatus flush();
   // Puts the terminal's settings and the signals back. Called on every way out.

@@ -31,8 +31,6 @@ class DosWriter {
   void writeLine(std::string_view text, std::string& out);
 
  private:
-  void glyph(unsigned char code, std::string& out);
-
   int columns_ = 80;
   int column_ = 0;
 };

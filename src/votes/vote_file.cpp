@@ -1,7 +1,10 @@
 #include "votes/vote_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@ int VoteFile::open() {
   int fd = ::open(kVoteFileName, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
   fd_ = fd;
+  buffer_.assign(kVoteRecordSize * kMostRecordsPerRead, 0);
   return 0;
 }
 
@@ -25,21 +29,38 @@ int VoteFile::recordCount(std::uint64_t& count) const {
   return 0;
 }
 
-int VoteFile::readNext(VoteRecord& record) {
-  // A read may return less than asked (the file is changing under us, or the
-  // file system splits it); keep reading until the record is whole or the file
-  // ends.
-  std::size_t filled = 0;
-  while (filled < buffer_.size()) {
-    ssize_t got = ::read(fd_, buffer_.data() + filled, buffer_.size() - filled);
+int VoteFile::readNext(VoteRecord& record, std::size_t recordsAhead) {
+  if (!nextRecordFetched()) {
+    if (int error = fetch(1 + std::min(recordsAhead, kMostRecordsPerRead - 1)); error != 0) {
+      return error;
+    }
+  }
+  decodeVoteRecord(std::span<const std::uint8_t, kVoteRecordSize>(buffer_.data() + start_,
+                                                                  kVoteRecordSize),
+                   record);
+  start_ += kVoteRecordSize;
+  return 0;
+}
+
+int VoteFile::fetch(std::size_t records) {
+  // Keep the start of a record that an earlier read cut off, and read on
+  // from there; a read may return less than asked (the file is changing under
+  // us, or the file system splits it), so read until one record is whole or
+  // the file ends.
+  std::size_t kept = end_ - start_;
+  std::memmove(buffer_.data(), buffer_.data() + start_, kept);
+  start_ = 0;
+  end_ = kept;
+  std::size_t wanted = records * kVoteRecordSize;
+  while (end_ < kVoteRecordSize) {
+    ssize_t got = ::read(fd_, buffer_.data() + end_, wanted - end_);
     if (got < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
     if (got == 0) return kShortRecord;
-    filled += static_cast<std::size_t>(got);
+    end_ += static_cast<std::size_t>(got);
   }
-  decodeVoteRecord(buffer_, record);
   return 0;
 }
 

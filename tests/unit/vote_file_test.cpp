@@ -104,6 +104,48 @@ TEST_F(VoteFileTest, FileCutShortAfterTheCountFailsTheNextRead) {
   EXPECT_EQ(file.readNext(record), votes::kShortRecord);
 }
 
+TEST_F(VoteFileTest, RecordsAheadAreFetchedWithTheOneAskedFor) {
+  writeFile(4);
+  votes::VoteFile file;
+  ASSERT_EQ(file.open(), 0);
+  votes::VoteRecord record;
+  ASSERT_EQ(file.readNext(record, 2), 0);
+  EXPECT_EQ(record.name, "C1");
+  EXPECT_TRUE(file.nextRecordFetched());
+  // Records 2 and 3 came with record 1; record 4 is read when asked for, so
+  // a cut made now shows there.
+  ASSERT_EQ(::truncate(votes::kVoteFileName, 480), 0);
+  ASSERT_EQ(file.readNext(record), 0);
+  EXPECT_EQ(record.name, "C2");
+  ASSERT_EQ(file.readNext(record), 0);
+  EXPECT_EQ(record.name, "C3");
+  EXPECT_FALSE(file.nextRecordFetched());
+  EXPECT_EQ(file.readNext(record), votes::kShortRecord);
+}
+
+TEST_F(VoteFileTest, WithoutRecordsAheadEachRecordIsReadWhenAskedFor) {
+  writeFile(3);
+  votes::VoteFile file;
+  ASSERT_EQ(file.open(), 0);
+  votes::VoteRecord record;
+  ASSERT_EQ(file.readNext(record), 0);
+  EXPECT_FALSE(file.nextRecordFetched());
+  ASSERT_EQ(::truncate(votes::kVoteFileName, 700), 0);
+  EXPECT_EQ(file.readNext(record), votes::kShortRecord);
+}
+
+TEST_F(VoteFileTest, FetchingAheadStopsAtAPartialRecord) {
+  writeFile(2, 40);
+  votes::VoteFile file;
+  ASSERT_EQ(file.open(), 0);
+  votes::VoteRecord record;
+  ASSERT_EQ(file.readNext(record, 10), 0);
+  EXPECT_EQ(record.name, "C1");
+  ASSERT_EQ(file.readNext(record, 10), 0);
+  EXPECT_EQ(record.name, "C2");
+  EXPECT_EQ(file.readNext(record, 10), votes::kShortRecord);
+}
+
 TEST_F(VoteFileTest, ListingLeavesTheFileExactlyAsItWas) {
   writeFile(3, 17);
   struct stat before {};
