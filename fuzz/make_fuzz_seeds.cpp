@@ -26,7 +26,7 @@ struct Seed {
 };
 
 // A record followed by the width byte (the screen is 1 + byte % 255 wide) and,
-// when `laterWidth` is set, the byte for the width it changes to mid-block.
+// when `laterWidth` is set, the byte for the width it changes to mid-line.
 std::string recordSeed(const tools::RecordBytes& record, int width, int laterWidth = -100) {
   std::string bytes(record.begin(), record.end());
   bytes.push_back(static_cast<char>(width - 1));

@@ -3,8 +3,8 @@
 //
 // Input: the first 480 bytes (zero-padded when shorter) are one record. The
 // next byte, when there is one, picks the screen width (1..255, else 80); the
-// one after it, when there is one, a width the screen changes to halfway
-// through the block (values below 1 included, which count as 1).
+// one after it, when there is one, a width the screen changes to in the middle
+// of a line (values below 1 included, which count as 1).
 //
 // The target checks what must hold for any record, and traps when it does not:
 // the texts are the record's bytes cut where the layout says, the block's
@@ -35,22 +35,28 @@ namespace {
 using fuzz::require;
 using Record = std::array<std::uint8_t, votes::kVoteRecordSize>;
 
-struct LabelledText {
-  std::size_t offset;  // of the length byte
-  std::string_view label;
-};
-// Lines 0-3 in order: every text starts in column 20.
-constexpr std::array<LabelledText, 4> kLabelledTexts = {{
-    {0, "             Name: "},
-    {61, "              Age: "},
-    {65, "Group Affiliation: "},
-    {106, "     Years BBSing: "},
-}};
+// Where the length bytes of the texts stand, and the counts.
+constexpr std::size_t kNameOffset = 0;
+constexpr std::size_t kAgeOffset = 61;
+constexpr std::size_t kGroupOffset = 65;
+constexpr std::size_t kYearsOffset = 106;
 constexpr std::size_t kCommentOffset = 395;
 constexpr std::size_t kYesOffset = 476;
 constexpr std::size_t kNoOffset = 478;
 // The comment can only reach the end of the record: 480 - 395 - 1 bytes.
 constexpr std::size_t kLongestComment = 84;
+
+struct LabelledText {
+  std::size_t offset;
+  std::string_view label;
+};
+// Lines 0-3 in order: every text starts in column 20.
+constexpr std::array<LabelledText, 4> kLabelledTexts = {{
+    {kNameOffset, "             Name: "},
+    {kAgeOffset, "              Age: "},
+    {kGroupOffset, "Group Affiliation: "},
+    {kYearsOffset, "     Years BBSing: "},
+}};
 
 // The text a counted string at `offset` holds, read straight from the bytes:
 // the length byte's count, or as many bytes as the record has after it.
@@ -65,10 +71,10 @@ std::int16_t expectedCount(const Record& bytes, std::size_t offset) {
 }
 
 void checkRecord(const Record& bytes, const votes::VoteRecord& record) {
-  require(record.name == expectedText(bytes, 0));
-  require(record.age == expectedText(bytes, 61));
-  require(record.groupAffiliation == expectedText(bytes, 65));
-  require(record.yearsBbsing == expectedText(bytes, 106));
+  require(record.name == expectedText(bytes, kNameOffset));
+  require(record.age == expectedText(bytes, kAgeOffset));
+  require(record.groupAffiliation == expectedText(bytes, kGroupOffset));
+  require(record.yearsBbsing == expectedText(bytes, kYearsOffset));
   require(record.generalComment == expectedText(bytes, kCommentOffset));
   require(record.yesVotes == expectedCount(bytes, kYesOffset));
   require(record.noVotes == expectedCount(bytes, kNoOffset));
@@ -135,7 +141,7 @@ int checkWritten(std::string_view written, int terminalColumn, const console::Do
 
 struct Widths {
   int first = 80;
-  std::optional<int> later;  // set with setColumns before line 5
+  std::optional<int> later;  // set with setColumns in the middle of line 3
 };
 
 Widths widthsFrom(const std::uint8_t* data, std::size_t size) {
@@ -145,43 +151,62 @@ Widths widthsFrom(const std::uint8_t* data, std::size_t size) {
   return widths;
 }
 
-void changeWidth(console::DosWriter& writer, int width, int& terminalColumn) {
-  writer.setColumns(width);
-  require(writer.columns() == std::max(width, 1));
-  // A terminal made narrower keeps its cursor inside the screen too.
-  terminalColumn = std::min(terminalColumn, writer.columns() - 1);
-  require(writer.column() == terminalColumn);
-}
+// The writer and the terminal column the test follows it with, and every byte
+// it wrote so far.
+struct Screen {
+  explicit Screen(int width) : writer(width) {}
+  console::DosWriter writer;
+  int terminalColumn = 0;
+  std::string out;
+
+  void write(std::string_view text) {
+    std::size_t before = out.size();
+    writer.write(text, out);
+    terminalColumn = checkWritten(std::string_view(out).substr(before), terminalColumn, writer);
+  }
+  void writeLine(std::string_view text) {
+    std::size_t before = out.size();
+    writer.writeLine(text, out);
+    terminalColumn = checkWritten(std::string_view(out).substr(before), terminalColumn, writer);
+    require(writer.column() == 0);
+  }
+  void changeWidth(int width) {
+    writer.setColumns(width);
+    require(writer.columns() == std::max(width, 1));
+    // A terminal made narrower keeps its cursor inside the screen too.
+    terminalColumn = std::min(terminalColumn, writer.columns() - 1);
+    require(writer.column() == terminalColumn);
+  }
+};
+
+// The line whose middle the screen's width changes in, when it does: the
+// longest text, so the cursor can stand far right when the screen narrows.
+constexpr std::size_t kWidthChangeLine = 3;
 
 // Writes the block a line at a time, as the listing does, and again a byte at
 // a time, checking every step; both ways must give the same bytes.
 void checkWriter(const votes::VoteLines& lines, Widths widths) {
-  console::DosWriter byLine(widths.first);
-  console::DosWriter byByte(widths.first);
-  std::string lineOut;
-  std::string byteOut;
-  int lineTerminal = 0;
-  int byteTerminal = 0;
+  Screen byLine(widths.first);
+  Screen byByte(widths.first);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i == 5 && widths.later) {
-      changeWidth(byLine, *widths.later, lineTerminal);
-      changeWidth(byByte, *widths.later, byteTerminal);
-    }
-    std::size_t before = lineOut.size();
-    byLine.writeLine(lines[i], lineOut);
-    lineTerminal = checkWritten(std::string_view(lineOut).substr(before), lineTerminal, byLine);
-    require(byLine.column() == 0);
+    std::string_view line = lines[i];
+    std::size_t changeAt = i == kWidthChangeLine && widths.later ? line.size() / 2 : line.npos;
 
-    for (char byte : lines[i]) {
-      before = byteOut.size();
-      byByte.write(std::string_view(&byte, 1), byteOut);
-      byteTerminal = checkWritten(std::string_view(byteOut).substr(before), byteTerminal, byByte);
+    if (changeAt != line.npos) {
+      byLine.write(line.substr(0, changeAt));
+      byLine.changeWidth(*widths.later);
+      byLine.writeLine(line.substr(changeAt));
+    } else {
+      byLine.writeLine(line);
     }
-    before = byteOut.size();
-    byByte.writeLine("", byteOut);
-    byteTerminal = checkWritten(std::string_view(byteOut).substr(before), byteTerminal, byByte);
+
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      if (at == changeAt) byByte.changeWidth(*widths.later);
+      byByte.write(line.substr(at, 1));
+    }
+    byByte.writeLine("");
   }
-  require(lineOut == byteOut);
+  require(byLine.out == byByte.out);
 }
 
 }  // namespace
