@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "votes/vote_record.h"
+
 namespace tools {
 
 inline constexpr std::size_t kRecordBytes = 480;
@@ -24,16 +26,8 @@ inline constexpr std::size_t kCommentOffset = 395;
 inline constexpr std::size_t kYesOffset = 476;
 inline constexpr std::size_t kNoOffset = 478;
 
-// The fields of one candidate as the board software would store them.
-struct CandidateFields {
-  std::string name;
-  std::string age;
-  std::string groupAffiliation;
-  std::string yearsBbsing;
-  std::string generalComment;
-  std::int16_t yesVotes = 0;
-  std::int16_t noVotes = 0;
-};
+// The fields of one candidate, as the listing decodes them.
+using CandidateFields = votes::VoteRecord;
 
 // A record with every field stored in its room (texts longer than the room are
 // cut to it). Bytes that no field uses are `filler`.
