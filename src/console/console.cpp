@@ -20,7 +20,7 @@ constexpr std::size_t kReadChunk = 4096;
 // Output goes out once this much is waiting, even when no pause waits (keys
 // typed ahead): the terminal then draws one piece while the next is built,
 // and memory stays bounded. Larger pieces only make the two take turns.
-constexpr std::size_t kOutputLimit = 8 * 1024;
+constexpr std::size_t kOutputLimit = std::size_t{8} * 1024;
 
 }  // namespace
 
