@@ -45,7 +45,8 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWith
 cmake --build "$build" --parallel "$(nproc)"
 
 status=0
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" </dev/null || status=$?
+# A test with no time limit of its own gets 300 s: a hang fails instead of eating CI time.
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 </dev/null || status=$?
 
 for report in "$logs"/*; do
   [ -e "$report" ] || continue
