@@ -39,7 +39,8 @@ mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOTELIST_FUZZ=ON -DVOTELIST_TESTS=OFF >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+# The seed maker too, so that a change it no longer builds with shows here.
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" make_fuzz_seeds
 
 crashes="$build/fuzz-crashes"
 mkdir -p "$crashes"
