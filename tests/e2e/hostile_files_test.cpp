@@ -8,16 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
+#include "session_checks.h"
 #include "vote_fixture.h"
 
 namespace e2e {
 namespace {
-
-using Rows = std::vector<std::string>;
 
 const std::string kClearScreen = "\x1b[H\x1b[2J";
 
@@ -124,94 +119,24 @@ tools::CandidateFields candidate(const std::string& name) {
   return fields;
 }
 
-std::string show(const Rows& rows) {
-  std::ostringstream out;
-  for (std::size_t index = 0; index < rows.size(); ++index) {
-    out << "  " << index << ": |" << rows[index] << "|\n";
-  }
-  return out.str();
-}
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The bytes and modification time of a file, to show it was not written.
-struct FileSnapshot {
-  std::string bytes;
-  timespec modified{};
-};
-
-std::optional<FileSnapshot> snapshotOf(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileSnapshot{contents(path), status.st_mtim};
-}
-
 // ---------------------------------------------------------------- the fixture
 
 class HostileFileTest : public ::testing::Test {
  protected:
-  // From here on the file at `path` must stay as it is now.
-  void watch(const std::string& path) {
-    watched = path;
-    before = snapshotOf(path);
-    ASSERT_TRUE(before) << "no file " << path;
-  }
+  // The program never changes the file it lists.
+  void TearDown() override { EXPECT_TRUE(watched.unchanged()); }
 
-  void TearDown() override {
-    if (watched.empty()) return;
-    std::optional<FileSnapshot> after = snapshotOf(watched);
-    ASSERT_TRUE(after) << watched << " is gone";
-    EXPECT_TRUE(after->bytes == before->bytes) << "the vote file's bytes changed";
-    EXPECT_EQ(after->modified.tv_sec, before->modified.tv_sec);
-    EXPECT_EQ(after->modified.tv_nsec, before->modified.tv_nsec);
-  }
-
-  void start(const LaunchOptions& options) {
-    std::string error;
-    session = PtySession::start(options, error);
-    ASSERT_TRUE(session) << error;
-  }
+  void start(const LaunchOptions& options) { ASSERT_TRUE(startSession(session, options)); }
 
   // Lists `records` with a key typed ahead for each pause, to the end.
   void listWithKeysTypedAhead(const std::vector<tools::RecordBytes>& records,
                               TerminalSize size = {}, std::size_t tailBytes = 0) {
     ASSERT_EQ(0, directory.write(records, tailBytes));
-    ASSERT_NO_FATAL_FAILURE(watch(directory.voteFile()));
+    ASSERT_TRUE(watched.watch(directory.voteFile()));
     LaunchOptions options = directory.listing(size);
     options.typedAhead = std::string(records.size(), 'x');
     ASSERT_NO_FATAL_FAILURE(start(options));
-    ASSERT_TRUE(endsWith(ExitStatus::exitedWith(0)));
-  }
-
-  ::testing::AssertionResult shows(const Rows& expected) {
-    if (session->waitFor([&](const PtySession& s) { return s.transcript() == expected; })) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "expected:\n"
-                                         << show(expected) << "shown:\n"
-                                         << show(session->transcript());
-  }
-
-  ::testing::AssertionResult endsWith(ExitStatus expected) {
-    std::optional<ExitStatus> status = session->waitExit();
-    if (!status) return ::testing::AssertionFailure() << "still running";
-    if (*status != expected) {
-      return ::testing::AssertionFailure() << describe(*status) << ", expected "
-                                           << describe(expected) << "; shown:\n"
-                                           << show(session->transcript());
-    }
-    return ::testing::AssertionSuccess();
-  }
-
-  ::testing::AssertionResult modesRestored() {
-    std::optional<termios> now = session->terminalModes();
-    if (!now) return ::testing::AssertionFailure() << "cannot read the terminal's modes";
-    if (sameTerminalModes(*now, session->initialModes())) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "left " << describe(*now) << ", found "
-                                         << describe(session->initialModes());
+    ASSERT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
   }
 
   // What the listing wrote: the raw output after the program's clearing of
@@ -224,8 +149,7 @@ class HostileFileTest : public ::testing::Test {
 
   VoteDirectory directory;
   std::unique_ptr<PtySession> session;
-  std::string watched;
-  std::optional<FileSnapshot> before;
+  WatchedFile watched;
 };
 
 // ---------------------------------------------------------------- every byte value
@@ -297,9 +221,9 @@ TEST_F(HostileFileTest, EveryByteValueShowsAsThePcShowedItAndNoneReachesTheTermi
     expected.insert(expected.end(), block.begin(), block.end());
   }
   expected.insert(expected.end(), kActingAndEscapesBlock.begin(), kActingAndEscapesBlock.end());
-  EXPECT_TRUE(shows(expected));
+  EXPECT_TRUE(shows(*session, expected));
   EXPECT_EQ(session->bellCount(), 2);
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(modesRestored(*session));
 
   // Only the program's own clearing of the screen is an escape sequence.
   std::string_view raw = session->rawOutput();
@@ -334,7 +258,7 @@ TEST_F(HostileFileTest, EveryLengthByteInEveryFieldKeepsTheLinesInBounds) {
   }
   // And a one-byte partial record after them, which is not listed.
   ASSERT_NO_FATAL_FAILURE(listWithKeysTypedAhead(records, {25, 300}, 1));
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(modesRestored(*session));
 
   std::vector<std::string_view> lines;
   std::string_view output = listingOutput();
@@ -366,9 +290,9 @@ TEST_F(HostileFileTest, EveryLengthByteInEveryFieldKeepsTheLinesInBounds) {
 TEST_F(HostileFileTest, FifoAsTheVoteFileHoldsNoRecord) {
   ASSERT_EQ(0, ::mkfifo(directory.voteFile().c_str(), 0644));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing()));
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
   EXPECT_EQ(session->transcript(), Rows{});
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(modesRestored(*session));
 }
 
 // The open descriptor keeps an unlinked file readable to the end.
@@ -381,20 +305,20 @@ TEST_F(HostileFileTest, VoteFileUnlinkedAtTheFirstPauseIsListedToTheEnd) {
   // A second name for the file, to see afterwards that it was not written.
   std::string kept = directory.file("kept.dat");
   ASSERT_EQ(0, ::link(directory.voteFile().c_str(), kept.c_str()));
-  ASSERT_NO_FATAL_FAILURE(watch(kept));
+  ASSERT_TRUE(watched.watch(kept));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing()));
   ASSERT_TRUE(session->waitForText("Comment of One"));
   ASSERT_TRUE(session->waitSettled());
   ASSERT_EQ(0, ::unlink(directory.voteFile().c_str()));
   session->type("xxx");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
   Rows expected;
   for (const tools::CandidateFields& record : fields) {
     Rows block = blockRows(record);
     expected.insert(expected.end(), block.begin(), block.end());
   }
-  EXPECT_TRUE(shows(expected));
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(shows(*session, expected));
+  EXPECT_TRUE(modesRestored(*session));
 }
 
 }  // namespace

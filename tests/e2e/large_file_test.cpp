@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "session_checks.h"
 #include "vote_fixture.h"
 
 namespace e2e {
@@ -47,9 +48,8 @@ class BlockCounter {
 TEST(LargeFileTest, MoreThan32767RecordsAreAllListed) {
   VoteDirectory directory;
   ASSERT_EQ(0, directory.write(numberedRecords(kRecords)));
-  std::string error;
-  auto session = PtySession::start(directory.listing(), error);
-  ASSERT_TRUE(session) << error;
+  std::unique_ptr<PtySession> session;
+  ASSERT_TRUE(startSession(session, directory.listing()));
 
   BlockCounter blocks;
   std::size_t typed = 0;

@@ -11,16 +11,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
+#include "session_checks.h"
 #include "vote_fixture.h"
 
 namespace e2e {
 namespace {
-
-using Rows = std::vector<std::string>;
 
 // ---------------------------------------------------------------- expected rows
 
@@ -69,30 +65,13 @@ std::vector<tools::RecordBytes> records(int count) {
   return result;
 }
 
-std::string show(const Rows& rows) {
-  std::ostringstream out;
-  for (std::size_t index = 0; index < rows.size(); ++index) {
-    out << "  " << index << ": |" << rows[index] << "|\n";
-  }
-  return out.str();
-}
-
-// The table cases print as their names in test logs.
-template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& testCase, std::ostream* out) {
-  *out << testCase.name;
-}
+using e2e::PrintTo;
 
 // ---------------------------------------------------------------- the fixture
 
 class ListingTest : public ::testing::Test {
  protected:
-  void start(const LaunchOptions& options) {
-    std::string error;
-    session = PtySession::start(options, error);
-    ASSERT_TRUE(session) << error;
-  }
+  void start(const LaunchOptions& options) { ASSERT_TRUE(startSession(session, options)); }
   void startListing(int recordCount, TerminalSize size = {}) {
     ASSERT_EQ(0, directory.write(records(recordCount)));
     start(directory.listing(size));
@@ -104,52 +83,15 @@ class ListingTest : public ::testing::Test {
     return options;
   }
 
-  // Everything written so far reads `expected`, row for row.
-  ::testing::AssertionResult shows(const Rows& expected) {
-    if (session->waitFor([&](const PtySession& s) { return s.transcript() == expected; })) {
-      return ::testing::AssertionSuccess();
+  // From the start: `count` blocks, each shown and waited at until a key
+  // comes, then the end with status 0.
+  void listsKeyByKey(int count) {
+    for (int shown = 1; shown <= count; ++shown) {
+      ASSERT_TRUE(waitsShowing(*session, listingRows(shown)));
+      session->type("x");
     }
-    return ::testing::AssertionFailure() << "expected:\n"
-                                         << show(expected) << "shown:\n"
-                                         << show(session->transcript());
-  }
-
-  // The program has written all it will for now and sits waiting for a key.
-  ::testing::AssertionResult waitsForKey() {
-    if (!session->waitSettled()) return ::testing::AssertionFailure() << "output never stopped";
-    if (session->hasExited()) {
-      return ::testing::AssertionFailure() << "ended instead: " << describe(*session->waitExit());
-    }
-    return ::testing::AssertionSuccess();
-  }
-
-  // Shows `expected` and waits there for a key, with nothing written past it.
-  ::testing::AssertionResult waitsShowing(const Rows& expected) {
-    if (::testing::AssertionResult shown = shows(expected); !shown) return shown;
-    if (::testing::AssertionResult waiting = waitsForKey(); !waiting) return waiting;
-    if (session->transcript() == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "went on past:\n"
-                                         << show(expected) << "to:\n"
-                                         << show(session->transcript());
-  }
-
-  ::testing::AssertionResult endsWith(ExitStatus expected) {
-    std::optional<ExitStatus> status = session->waitExit();
-    if (!status) return ::testing::AssertionFailure() << "still running";
-    if (*status != expected) {
-      return ::testing::AssertionFailure() << describe(*status) << ", expected "
-                                           << describe(expected) << "; shown:\n"
-                                           << show(session->transcript());
-    }
-    return ::testing::AssertionSuccess();
-  }
-
-  ::testing::AssertionResult modesRestored() {
-    std::optional<termios> now = session->terminalModes();
-    if (!now) return ::testing::AssertionFailure() << "cannot read the terminal's modes";
-    if (sameTerminalModes(*now, session->initialModes())) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "left " << describe(*now) << ", found "
-                                         << describe(session->initialModes());
+    EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
+    EXPECT_TRUE(shows(*session, listingRows(count)));
   }
 
   VoteDirectory directory;
@@ -164,19 +106,19 @@ TEST_F(ListingTest, ShowsOneBlockPerRecordAndWaitsForAKeyAfterEach) {
   ASSERT_NO_FATAL_FAILURE(start(listingOnAUsedScreen()));
   for (int shown = 1; shown <= kRecords; ++shown) {
     SCOPED_TRACE("block " + std::to_string(shown));
-    ASSERT_TRUE(waitsShowing(listingRows(shown)));
+    ASSERT_TRUE(waitsShowing(*session, listingRows(shown)));
     // The cursor waits at the start of the row below the comment.
     EXPECT_EQ(session->cursor(), (CursorPosition{std::min(10 * shown, 24), 0}));
     session->type("x");
   }
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
-  EXPECT_TRUE(shows(listingRows(kRecords)));
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(shows(*session, listingRows(kRecords)));
+  EXPECT_TRUE(modesRestored(*session));
 }
 
 TEST_F(ListingTest, TerminalIsInRawModeWhileTheListingWaits) {
   ASSERT_NO_FATAL_FAILURE(startListing(1));
-  ASSERT_TRUE(waitsShowing(listingRows(1)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   std::optional<termios> modes = session->terminalModes();
   ASSERT_TRUE(modes);
   EXPECT_EQ(modes->c_lflag & (ECHO | ICANON), 0u);
@@ -199,10 +141,10 @@ TEST_P(UnopenableVoteFileTest, EndsWithStatus8AndABlankScreen) {
   LaunchOptions options = listingOnAUsedScreen();
   options.standardOutput = StandardOutput::pipe;
   ASSERT_NO_FATAL_FAILURE(start(options));
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(8)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(8)));
   EXPECT_EQ(session->transcript(), Rows{});
   EXPECT_EQ(session->capturedStandardOutput(), "");
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(modesRestored(*session));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,17 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](const VoteDirectory& d) {
                                        std::filesystem::create_directory(d.voteFile());
                                      }}),
-    [](const auto& test) { return std::string(test.param.name); });
+    caseName);
 
 class NoWholeRecordTest : public ListingTest, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(NoWholeRecordTest, EndsAtOnceWithStatus0) {
   ASSERT_EQ(0, directory.write({}, GetParam()));
   ASSERT_NO_FATAL_FAILURE(start(listingOnAUsedScreen()));
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));  // no key was typed
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));  // no key was typed
   EXPECT_EQ(session->transcript(), Rows{});
   EXPECT_EQ(session->cursor(), (CursorPosition{0, 0}));
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(modesRestored(*session));
 }
 
 INSTANTIATE_TEST_SUITE_P(, NoWholeRecordTest, ::testing::Values(0u, 479u),
@@ -231,23 +173,18 @@ INSTANTIATE_TEST_SUITE_P(, NoWholeRecordTest, ::testing::Values(0u, 479u),
 TEST_F(ListingTest, PartialRecordAtTheEndIsNotListed) {
   ASSERT_EQ(0, directory.write(records(2), 479));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing()));
-  ASSERT_TRUE(waitsShowing(listingRows(1)));
-  session->type("x");
-  ASSERT_TRUE(waitsShowing(listingRows(2)));
-  session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
-  EXPECT_TRUE(shows(listingRows(2)));
+  ASSERT_NO_FATAL_FAILURE(listsKeyByKey(2));
 }
 
 TEST_F(ListingTest, RecordsAddedAfterTheStartAreNotListed) {
   ASSERT_NO_FATAL_FAILURE(startListing(2));
-  ASSERT_TRUE(waitsShowing(listingRows(1)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   ASSERT_EQ(0, directory.append({tools::buildRecord(candidate(3)), tools::buildRecord(candidate(4))}));
   session->type("x");
-  ASSERT_TRUE(waitsShowing(listingRows(2)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(2)));
   session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
-  EXPECT_TRUE(shows(listingRows(2)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(shows(*session, listingRows(2)));
 }
 
 // ---------------------------------------------------------------- keys
@@ -268,21 +205,21 @@ TEST_P(TypeAheadTest, KeysTypedAheadEndTheNextPausesInOrder) {
   ASSERT_NO_FATAL_FAILURE(start(options));
   session->type(GetParam().rightAfter);
   if (*GetParam().atFirstPause != '\0') {
-    ASSERT_TRUE(waitsShowing(listingRows(1)));
+    ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
     session->type(GetParam().atFirstPause);
   }
   // Two keys end the first two pauses; the screen holds only the blocks
   // (keys echoed before the program took the terminal are cleared away).
-  ASSERT_TRUE(waitsShowing(listingRows(3)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(3)));
   session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(, TypeAheadTest,
                          ::testing::Values(TypeAheadCase{"BeforeStart", "ab", "", ""},
                                            TypeAheadCase{"BeforeAndDuringFirstBlock", "a", "b", ""},
                                            TypeAheadCase{"TwoAtTheFirstPause", "", "", "ab"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         caseName);
 
 struct KeyCase {
   const char* name;
@@ -295,13 +232,13 @@ class KeyAtFirstPauseTest : public ListingTest, public ::testing::WithParamInter
 // A key without a character gives two codes: it ends this pause and the next.
 TEST_P(KeyAtFirstPauseTest, EndsOnePausePerCode) {
   ASSERT_NO_FATAL_FAILURE(startListing(3));
-  ASSERT_TRUE(waitsShowing(listingRows(1)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   session->type(GetParam().bytes);
   int blocks = GetParam().blocksBeforeTheNextWait;
-  ASSERT_TRUE(waitsShowing(listingRows(blocks)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(blocks)));
   for (int pause = blocks; pause <= 3; ++pause) session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
-  EXPECT_TRUE(shows(listingRows(3)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(shows(*session, listingRows(3)));
 }
 
 INSTANTIATE_TEST_SUITE_P(, KeyAtFirstPauseTest,
@@ -311,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(, KeyAtFirstPauseTest,
                                            KeyCase{"F5", "\x1b[15~", 3},
                                            KeyCase{"Home", "\x1b[H", 3},
                                            KeyCase{"LoneEscape", "\x1b", 2}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         caseName);
 
 // ---------------------------------------------------------------- the break key
 
@@ -324,23 +261,23 @@ class BreakKeyTest : public ListingTest, public ::testing::WithParamInterface<Br
 
 TEST_P(BreakKeyTest, AtTheSecondPauseWritesCaretCAndEndsWithStatus255) {
   ASSERT_NO_FATAL_FAILURE(startListing(3));
-  ASSERT_TRUE(waitsShowing(listingRows(1)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   session->type("x");
-  ASSERT_TRUE(waitsShowing(listingRows(2)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(2)));
   GetParam().press(*session);
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(255)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(255)));
   Rows expected = listingRows(2);
   expected.push_back("^C");
-  EXPECT_TRUE(shows(expected));
+  EXPECT_TRUE(shows(*session, expected));
   EXPECT_EQ(session->cursor(), (CursorPosition{21, 0}));
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(modesRestored(*session));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , BreakKeyTest,
     ::testing::Values(BreakCase{"CtrlC", [](PtySession& s) { s.type("\x03"); }},
                       BreakCase{"KillInt", [](PtySession& s) { s.sendSignal(SIGINT); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+    caseName);
 
 // ---------------------------------------------------------------- failures
 
@@ -349,14 +286,14 @@ class CutShortTest : public ListingTest, public ::testing::WithParamInterface<st
 // The count is taken at the start: a file cut shorter afterwards fails the read.
 TEST_P(CutShortTest, RecordCutShortAfterTheCountIsRuntimeError100) {
   ASSERT_NO_FATAL_FAILURE(startListing(3));
-  ASSERT_TRUE(waitsShowing(listingRows(1)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   ASSERT_EQ(0, directory.truncateTo(GetParam()));
   session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(100)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(100)));
   Rows expected = listingRows(1);
   expected.push_back("Runtime error 100 at 0002:0020.");
-  EXPECT_TRUE(shows(expected));
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(shows(*session, expected));
+  EXPECT_TRUE(modesRestored(*session));
 }
 
 INSTANTIATE_TEST_SUITE_P(, CutShortTest, ::testing::Values(480u, 700u),
@@ -407,10 +344,10 @@ TEST_P(VoteFilePermissionTest, ReadOnlyVoteFileCannotBeOpened) {
   options.groupId = user.groupId;
   ASSERT_NO_FATAL_FAILURE(start(options));
   if (GetParam().expectedStatus == 0) {
-    ASSERT_TRUE(waitsShowing(listingRows(1)));
+    ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
     session->type("x");
   }
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(GetParam().expectedStatus)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(GetParam().expectedStatus)));
   if (GetParam().expectedStatus != 0) {
     EXPECT_EQ(session->transcript(), Rows{});
   }
@@ -431,14 +368,9 @@ INSTANTIATE_TEST_SUITE_P(
                            std::filesystem::perms::others_read |
                            std::filesystem::perms::others_write,
                        0}),
-    [](const auto& test) { return std::string(test.param.name); });
+    caseName);
 
 // ---------------------------------------------------------------- standard streams
-
-std::string fileContents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct StreamsCase {
   const char* name;
@@ -466,12 +398,7 @@ class StandardStreamsTest : public ListingTest, public ::testing::WithParamInter
 TEST_P(StandardStreamsTest, ListingUsesTheTerminalNotTheStandardStreams) {
   ASSERT_EQ(0, directory.write(records(2)));
   ASSERT_NO_FATAL_FAILURE(start(options()));
-  ASSERT_TRUE(waitsShowing(listingRows(1)));
-  session->type("x");
-  ASSERT_TRUE(waitsShowing(listingRows(2)));
-  session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
-  EXPECT_TRUE(shows(listingRows(2)));
+  ASSERT_NO_FATAL_FAILURE(listsKeyByKey(2));
   if (GetParam().output != StandardOutput::terminal) {
     EXPECT_EQ(standardOutput(), "");
   }
@@ -484,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamsCase{"OutputToFile", StandardInput::terminal, StandardOutput::file},
         StreamsCase{"OutputToPipe", StandardInput::terminal, StandardOutput::pipe},
         StreamsCase{"NeitherOnTheTerminal", StandardInput::devNull, StandardOutput::file}),
-    [](const auto& test) { return std::string(test.param.name); });
+    caseName);
 
 class RedirectedFailureReportTest : public StandardStreamsTest {};
 
@@ -492,19 +419,19 @@ class RedirectedFailureReportTest : public StandardStreamsTest {};
 TEST_P(RedirectedFailureReportTest, GoesToStandardOutputNotTheScreen) {
   ASSERT_EQ(0, directory.write(records(2)));
   ASSERT_NO_FATAL_FAILURE(start(options()));
-  ASSERT_TRUE(waitsShowing(listingRows(1)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   ASSERT_EQ(0, directory.truncateTo(480));
   session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(100)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(100)));
   EXPECT_EQ(standardOutput(), "Runtime error 100 at 0002:0020.\r\n");
-  EXPECT_TRUE(shows(listingRows(1)));
+  EXPECT_TRUE(shows(*session, listingRows(1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , RedirectedFailureReportTest,
     ::testing::Values(StreamsCase{"ToFile", StandardInput::terminal, StandardOutput::file},
                       StreamsCase{"ToPipe", StandardInput::terminal, StandardOutput::pipe}),
-    [](const auto& test) { return std::string(test.param.name); });
+    caseName);
 
 // ---------------------------------------------------------------- texts on the screen
 
@@ -536,31 +463,31 @@ TEST_P(ScreenWidthTest, LineAsWideAsTheScreenIsFollowedByAnEmptyRow) {
                    "",
                    "General Comment:",
                    fields.generalComment};
-  ASSERT_TRUE(waitsShowing(expected));
+  ASSERT_TRUE(waitsShowing(*session, expected));
   EXPECT_EQ(session->cursor(), (CursorPosition{12, 0}));  // row 11 is the empty one
   session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ScreenWidthTest,
                          ::testing::Values(WidthCase{"Columns80", 80}, WidthCase{"Columns40", 40}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         caseName);
 
 TEST_F(ListingTest, NewWidthCountsFromTheNextLineAfterAResize) {
   tools::CandidateFields second = candidate(2);
   second.generalComment = std::string(40, 'C');
   ASSERT_EQ(0, directory.write({tools::buildRecord(candidate(1)), tools::buildRecord(second)}));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing({25, 80})));
-  ASSERT_TRUE(waitsShowing(listingRows(1)));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   session->resize({25, 40});
   session->type("x");
   Rows expected = listingRows(1);
   Rows block = blockRows(second);
   expected.insert(expected.end(), block.begin(), block.end());
-  ASSERT_TRUE(waitsShowing(expected));
+  ASSERT_TRUE(waitsShowing(*session, expected));
   EXPECT_EQ(session->cursor(), (CursorPosition{21, 0}));  // past the empty row 20
   session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
 }
 
 // Every byte of the raw output decodes as UTF-8, and none is a C1 control.
@@ -607,12 +534,12 @@ TEST_P(TextBytesTest, NameShowsAsThePcScreenShowedIt) {
   Rows expected = GetParam().nameRows;
   Rows rest = blockRows(fields);
   expected.insert(expected.end(), rest.begin() + 1, rest.end());
-  ASSERT_TRUE(waitsShowing(expected));
+  ASSERT_TRUE(waitsShowing(*session, expected));
   EXPECT_EQ(session->bellCount(), GetParam().bells);
   EXPECT_TRUE(noC1Control(session->rawOutput()));
   EXPECT_EQ(withoutScreenClear(session->rawOutput()).find('\x1b'), std::string::npos);
   session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
 }
 
 const std::string kLabel = "             Name: ";
@@ -632,7 +559,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"CarriageReturnGoesToColumnOne", "abc\rX", {"X" + kLabel.substr(1) + "abc"}, 0},
         TextCase{"LineFeedKeepsTheColumn", "ab\ncd", {kLabel + "ab", std::string(21, ' ') + "cd"},
                  0}),
-    [](const auto& test) { return std::string(test.param.name); });
+    caseName);
 
 }  // namespace
 }  // namespace e2e

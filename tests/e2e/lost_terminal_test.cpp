@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "session_checks.h"
 #include "vote_fixture.h"
 
 namespace e2e {
@@ -31,11 +32,7 @@ std::vector<tools::RecordBytes> twoRecords() {
   return {first, tools::buildRecord(fields)};
 }
 
-template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& testCase, std::ostream* out) {
-  *out << testCase.name;
-}
+using e2e::PrintTo;
 
 // ---------------------------------------------------------------- hang-up
 
@@ -50,12 +47,9 @@ class HangUpTest : public ::testing::Test {
   }
 
   void startAtFirstPause(LaunchOptions options) {
-    std::string error;
-    session = PtySession::start(options, error);
-    ASSERT_TRUE(session) << error;
+    ASSERT_TRUE(startSession(session, options));
     ASSERT_TRUE(session->waitForText(kFirstComment));
-    ASSERT_TRUE(session->waitSettled());
-    ASSERT_FALSE(session->hasExited());
+    ASSERT_TRUE(waitsForKey(*session));
   }
 
   // The end within the timeout, with the last of standard output taken in
@@ -112,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IgnoredHangUpCase{"IgnoredAtExec", "trap '' HUP; exec \"$0\""},
                       // Not the last command, so the shell waits instead of exec'ing it.
                       IgnoredHangUpCase{"ParentShellIgnoresIt", "trap '' HUP; \"$0\"; exit $?"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    caseName);
 
 // ---------------------------------------------------------------- no terminal at all
 
@@ -212,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(, NoTerminalTest,
                          ::testing::Values(DetachedCase{"OutputToPipe", DetachedOutput::pipe},
                                            DetachedCase{"OutputClosed", DetachedOutput::closed},
                                            DetachedCase{"OutputToDevFull", DetachedOutput::devFull}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         caseName);
 
 }  // namespace
 }  // namespace e2e

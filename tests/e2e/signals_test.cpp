@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,14 +12,12 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
+#include "session_checks.h"
 #include "vote_fixture.h"
 
 namespace e2e {
 namespace {
-
-using Rows = std::vector<std::string>;
 
 const std::string kFirstComment = "First comment";
 const std::string kSecondComment = "Second comment";
@@ -95,17 +92,7 @@ bool setModesFromOutside(pid_t program, const termios& modes) {
   return done;
 }
 
-std::string show(const Rows& rows) {
-  std::ostringstream out;
-  for (const std::string& row : rows) out << "  |" << row << "|\n";
-  return out.str();
-}
-
-template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& testCase, std::ostream* out) {
-  *out << testCase.name;
-}
+using e2e::PrintTo;
 
 class SignalTest : public ::testing::Test {
  protected:
@@ -120,24 +107,16 @@ class SignalTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_EQ(0, directory.write({firstCandidate(), secondCandidate()}));
-    ASSERT_EQ(0, ::stat(directory.voteFile().c_str(), &voteFileBefore));
+    ASSERT_TRUE(voteFile.watch(directory.voteFile()));
   }
 
   // The program only reads the vote file, whatever ended it.
-  void TearDown() override {
-    struct stat after {};
-    ASSERT_EQ(0, ::stat(directory.voteFile().c_str(), &after));
-    EXPECT_EQ(after.st_size, voteFileBefore.st_size);
-    EXPECT_EQ(after.st_mtim.tv_sec, voteFileBefore.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, voteFileBefore.st_mtim.tv_nsec);
-  }
+  void TearDown() override { EXPECT_TRUE(voteFile.unchanged()); }
 
   void startAtFirstPause(bool jobControl = false) {
     LaunchOptions options = directory.listing();
     options.jobControl = jobControl;
-    std::string error;
-    session = PtySession::start(options, error);
-    ASSERT_TRUE(session) << error;
+    ASSERT_TRUE(startSession(session, options));
     ASSERT_TRUE(waitsAfter(kFirstComment));
   }
 
@@ -162,25 +141,6 @@ class SignalTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  ::testing::AssertionResult endsWith(ExitStatus expected) {
-    std::optional<ExitStatus> status = session->waitExit();
-    if (!status) return ::testing::AssertionFailure() << "still running";
-    if (*status != expected) {
-      return ::testing::AssertionFailure() << describe(*status) << ", expected "
-                                           << describe(expected) << "; shown:\n"
-                                           << show(session->transcript());
-    }
-    return ::testing::AssertionSuccess();
-  }
-
-  ::testing::AssertionResult modesRestored() {
-    std::optional<termios> now = session->terminalModes();
-    if (!now) return ::testing::AssertionFailure() << "cannot read the terminal's modes";
-    if (sameTerminalModes(*now, session->initialModes())) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "left " << describe(*now) << ", found "
-                                         << describe(session->initialModes());
-  }
-
   ::testing::AssertionResult backInRawMode() {
     if (session->waitFor([](const PtySession& s) {
           std::optional<termios> modes = s.terminalModes();
@@ -198,12 +158,12 @@ class SignalTest : public ::testing::Test {
     session->type("x");
     ASSERT_TRUE(waitsAfter(kSecondComment));
     session->type("x");
-    EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
-    EXPECT_TRUE(modesRestored());
+    EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
+    EXPECT_TRUE(modesRestored(*session));
   }
 
   VoteDirectory directory;
-  struct stat voteFileBefore {};
+  WatchedFile voteFile;
   std::unique_ptr<PtySession> session;
 };
 
@@ -224,8 +184,8 @@ TEST_P(EndingSignalTest, EndsByTheSignalWithTheTerminalRestored) {
   } else {
     session->sendSignal(GetParam().signal);
   }
-  EXPECT_TRUE(endsWith(ExitStatus::killedBy(GetParam().signal)));
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(endsWith(*session, ExitStatus::killedBy(GetParam().signal)));
+  EXPECT_TRUE(modesRestored(*session));
   EXPECT_EQ(session->transcript().back(), kFirstComment) << "nothing is written on the way out";
 }
 
@@ -234,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(, EndingSignalTest,
                                            EndingCase{"KillHup", SIGHUP, ""},
                                            EndingCase{"KillQuit", SIGQUIT, ""},
                                            EndingCase{"CtrlBackslash", SIGQUIT, "\x1c"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         caseName);
 
 // ---------------------------------------------------------------- suspending
 
@@ -281,13 +241,13 @@ TEST_P(SuspendTest, BreakKeySentWhileStoppedEndsTheRunOnResume) {
   ASSERT_NO_FATAL_FAILURE(suspendAtFirstPause());
   session->sendSignal(SIGINT);
   session->resume();
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(255)));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(255)));
   EXPECT_EQ(session->transcript().back(), "^C");
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(modesRestored(*session));
 }
 
 INSTANTIATE_TEST_SUITE_P(, SuspendTest, ::testing::ValuesIn(kSuspendCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         caseName);
 
 // ---------------------------------------------------------------- SIGSTOP and SIGCONT
 
@@ -320,7 +280,7 @@ TEST_P(StopContinueTest, RawModeIsRightAfterTheContinueAndTheRunGoesOn) {
 INSTANTIATE_TEST_SUITE_P(, StopContinueTest,
                          ::testing::Values(StopCase{"ModesUntouched", false},
                                            StopCase{"CookedWhileStopped", true}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         caseName);
 
 // ---------------------------------------------------------------- resizing
 
@@ -352,14 +312,14 @@ TEST_P(ResizeTest, NextBlockWrapsAtTheNewWidth) {
   EXPECT_EQ(second, kSecondBlockAt40Columns) << "screen:\n" << show(shown);
   EXPECT_EQ(session->cursor(), (CursorPosition{22, 0}));
   session->type("x");
-  EXPECT_TRUE(endsWith(ExitStatus::exitedWith(0)));
-  EXPECT_TRUE(modesRestored());
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(modesRestored(*session));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ResizeTest,
                          ::testing::Values(ResizeCase{"AtAPause", false},
                                            ResizeCase{"WhileSuspended", true}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         caseName);
 
 }  // namespace
 }  // namespace e2e
