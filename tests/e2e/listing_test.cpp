@@ -71,7 +71,20 @@ using e2e::PrintTo;
 
 class ListingTest : public ::testing::Test {
  protected:
-  void start(const LaunchOptions& options) { ASSERT_TRUE(startSession(session, options)); }
+  // The program only reads the vote file: where it is a regular file, its
+  // bytes and modification time are the same at the end as at the start.
+  void TearDown() override { EXPECT_TRUE(voteFile.unchanged()); }
+
+  void start(const LaunchOptions& options) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(directory.voteFile(), ignored)) {
+      ASSERT_NO_FATAL_FAILURE(watchVoteFile());
+    }
+    ASSERT_TRUE(startSession(session, options));
+  }
+  // Also for a test that changes the vote file itself: from here on the
+  // program must leave it as it is now.
+  void watchVoteFile() { ASSERT_TRUE(voteFile.watch(directory.voteFile())); }
   void startListing(int recordCount, TerminalSize size = {}) {
     ASSERT_EQ(0, directory.write(records(recordCount)));
     start(directory.listing(size));
@@ -95,6 +108,7 @@ class ListingTest : public ::testing::Test {
   }
 
   VoteDirectory directory;
+  WatchedFile voteFile;
   std::unique_ptr<PtySession> session;
 };
 
@@ -180,6 +194,7 @@ TEST_F(ListingTest, RecordsAddedAfterTheStartAreNotListed) {
   ASSERT_NO_FATAL_FAILURE(startListing(2));
   ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   ASSERT_EQ(0, directory.append({tools::buildRecord(candidate(3)), tools::buildRecord(candidate(4))}));
+  ASSERT_NO_FATAL_FAILURE(watchVoteFile());
   session->type("x");
   ASSERT_TRUE(waitsShowing(*session, listingRows(2)));
   session->type("x");
@@ -288,6 +303,7 @@ TEST_P(CutShortTest, RecordCutShortAfterTheCountIsRuntimeError100) {
   ASSERT_NO_FATAL_FAILURE(startListing(3));
   ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   ASSERT_EQ(0, directory.truncateTo(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(watchVoteFile());
   session->type("x");
   EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(100)));
   Rows expected = listingRows(1);
@@ -421,6 +437,7 @@ TEST_P(RedirectedFailureReportTest, GoesToStandardOutputNotTheScreen) {
   ASSERT_NO_FATAL_FAILURE(start(options()));
   ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   ASSERT_EQ(0, directory.truncateTo(480));
+  ASSERT_NO_FATAL_FAILURE(watchVoteFile());
   session->type("x");
   EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(100)));
   EXPECT_EQ(standardOutput(), "Runtime error 100 at 0002:0020.\r\n");
