@@ -52,13 +52,10 @@ class HangUpTest : public ::testing::Test {
     ASSERT_TRUE(waitsForKey(*session));
   }
 
-  // The end within the timeout, with the last of standard output taken in
-  // (waitExit stops reading it once the master is gone).
+  // The end within the timeout, with all of standard output taken in.
   std::optional<ExitStatus> endAfterHangUp() {
     session->hangUp();
-    std::optional<ExitStatus> status = session->waitExit();
-    session->pump(std::chrono::milliseconds{200});
-    return status;
+    return session->waitExit();
   }
 
   VoteDirectory directory;

@@ -152,7 +152,10 @@ void noteHangUp(int) { hangUpSeen = 1; }
     ::tcsetpgrp(STDIN_FILENO, ::getpid());
     execProgram(plan);
   }
+  // Only the program writes to the test's pipe: its end must come with the program's.
   ::close(plan.execError);
+  if (plan.standardOutput >= 0) ::close(plan.standardOutput);
+  if (plan.standardInput >= 0) ::close(plan.standardInput);
   // Both sides set the group and the terminal, so neither order of running races.
   ::setpgid(program, program);
   ::tcsetpgrp(STDIN_FILENO, program);
@@ -679,13 +682,29 @@ std::optional<ExitStatus> PtySession::waitExit(milliseconds timeout) {
       std::this_thread::sleep_for(milliseconds{5});
     }
   }
-  // The program is gone; take in the last of its output so the screen is whole.
+  // The program is gone; take in the last of its output so the screen and
+  // the captured standard output are whole.
   for (int round = 0; round < 20 && !masterClosed_; ++round) {
     std::size_t before = raw_.size();
     pump(milliseconds{100});
     if (raw_.size() == before) break;
   }
+  readStandardOutputToEnd();
   return exit_;
+}
+
+// The pipe is read here whether or not the master is still open: after a
+// hang-up the program's last words (its failure report) come only this way.
+void PtySession::readStandardOutputToEnd() {
+  // Its end comes as soon as the program has exited, unless a process it
+  // left behind still holds the pipe: that one is not waited for long.
+  Clock::time_point deadline = Clock::now() + milliseconds{2000};
+  while (stdoutPipe_ >= 0 && Clock::now() < deadline) {
+    pollfd readable{stdoutPipe_, POLLIN, 0};
+    int ready = ::poll(&readable, 1, static_cast<int>(remainingUntil(deadline).count()));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0) drainStandardOutput();
+  }
 }
 
 std::optional<JobEvent> PtySession::waitJobEvent(milliseconds timeout) {

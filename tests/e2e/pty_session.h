@@ -123,6 +123,8 @@ class PtySession {
   // Waits until no output has come for `quiet`; false if it never quietens.
   bool waitSettled(milliseconds quiet = kDefaultQuiet, milliseconds timeout = kDefaultTimeout);
   // The program's end, or nothing if it is still running after `timeout`.
+  // Once it has ended, the screen and capturedStandardOutput() hold all it
+  // wrote, after a hangUp() too.
   std::optional<ExitStatus> waitExit(milliseconds timeout = kDefaultTimeout);
   bool hasExited();  // without waiting
 
@@ -144,6 +146,7 @@ class PtySession {
   bool launch(const LaunchOptions& options, std::string& error);
   void feed(const char* bytes, std::size_t count);
   void drainStandardOutput();
+  void readStandardOutputToEnd();
   void readJobReports();
   void reapDirectChild(bool block);
   void killAndReap();
