@@ -67,7 +67,6 @@ TEST(LargeFileTest, MoreThan32767RecordsAreAllListed) {
   std::optional<ExitStatus> status = session->waitExit();
   ASSERT_TRUE(status) << "still running after " << typed << " keys";
   EXPECT_EQ(*status, ExitStatus::exitedWith(0));
-  session->pump(milliseconds{100});
   EXPECT_EQ(blocks.count(session->rawOutput()), total);
   EXPECT_EQ(session->row(session->cursor().row - 1), "Comment " + std::to_string(kRecords));
 }
