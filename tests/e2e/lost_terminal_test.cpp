@@ -76,21 +76,20 @@ TEST_F(HangUpTest, ClosedMasterEndsTheProgramAtOnce) {
 
 struct IgnoredHangUpCase {
   const char* name;
-  const char* shell;  // run by /bin/sh -c with the program's path as $0
+  void (*ignoreHangUp)(LaunchOptions&);
 };
 
 class IgnoredHangUpTest : public HangUpTest,
                           public ::testing::WithParamInterface<IgnoredHangUpCase> {};
 
 // With SIGHUP ignored the hang-up shows as the failing read of the next key.
-// The harness starts programs with default dispositions, so a shell in
-// between ignores SIGHUP: either the program itself, exec'd with it ignored
-// (as nohup starts it, and the program must keep it ignored), or the shell as
-// the session leader, with the program a child that gets no signal at all.
+// SIGHUP is ignored either by the program itself, started with it ignored (as
+// nohup starts it, and the program must keep it ignored), or by a shell as the
+// session leader, with the program a child that gets no signal at all.
 TEST_P(IgnoredHangUpTest, FailedReadIsRuntimeError5) {
   LaunchOptions options = directory.listing();
-  options.argv = {"/bin/sh", "-c", GetParam().shell, votelistBinary()};
   options.standardOutput = StandardOutput::pipe;
+  GetParam().ignoreHangUp(options);
   ASSERT_NO_FATAL_FAILURE(startAtFirstPause(options));
   std::optional<ExitStatus> status = endAfterHangUp();
   ASSERT_TRUE(status) << "still running after the hang-up";
@@ -100,9 +99,16 @@ TEST_P(IgnoredHangUpTest, FailedReadIsRuntimeError5) {
 
 INSTANTIATE_TEST_SUITE_P(
     , IgnoredHangUpTest,
-    ::testing::Values(IgnoredHangUpCase{"IgnoredAtExec", "trap '' HUP; exec \"$0\""},
-                      // Not the last command, so the shell waits instead of exec'ing it.
-                      IgnoredHangUpCase{"ParentShellIgnoresIt", "trap '' HUP; \"$0\"; exit $?"}),
+    ::testing::Values(
+        IgnoredHangUpCase{"IgnoredAtExec",
+                          [](LaunchOptions& options) { options.ignoredSignals = {SIGHUP}; }},
+        // The program is not the shell's last command, so the shell waits for
+        // it instead of exec'ing it.
+        IgnoredHangUpCase{"ParentShellIgnoresIt",
+                          [](LaunchOptions& options) {
+                            options.argv = {"/bin/sh", "-c", "trap '' HUP; \"$0\"; exit $?",
+                                            votelistBinary()};
+                          }}),
     caseName);
 
 // ---------------------------------------------------------------- no terminal at all

@@ -73,6 +73,7 @@ struct ChildPlan {
   const char* workingDirectory = nullptr;
   int standardInput = -1;   // descriptor for fd 0, or -1 to keep the pty
   int standardOutput = -1;  // descriptor for fd 1, or -1 to keep the pty
+  std::vector<int> ignoredSignals;
   std::optional<uid_t> userId;
   std::optional<gid_t> groupId;
   int execError = -1;  // close-on-exec pipe: the errno of a failed step
@@ -85,20 +86,22 @@ struct ChildPlan {
   ::_exit(127);
 }
 
-void restoreDefaultSignals() {
+void setSignalDispositions(const std::vector<int>& ignored) {
   // Dispositions set to "ignore" survive exec: whoever ran the tests may have
-  // ignored SIGINT or SIGHUP, and the program must get them as a user would.
+  // ignored SIGINT or SIGHUP, and the program must get them as a user would,
+  // except for those the test has it start with ignored.
   for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE,
                      SIGCHLD, SIGWINCH, SIGCONT, SIGALRM}) {
     ::signal(signal, SIG_DFL);
   }
+  for (int signal : ignored) ::signal(signal, SIG_IGN);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 [[noreturn]] void execProgram(const ChildPlan& plan) {
-  restoreDefaultSignals();
+  setSignalDispositions(plan.ignoredSignals);
   if (plan.standardInput >= 0 && ::dup2(plan.standardInput, STDIN_FILENO) < 0) {
     failInChild(plan.execError);
   }
@@ -325,6 +328,7 @@ bool PtySession::launch(const LaunchOptions& options, std::string& error) {
   for (std::string& argument : argvCopy) plan.argv.push_back(argument.data());
   plan.argv.push_back(nullptr);
   if (!options.workingDirectory.empty()) plan.workingDirectory = options.workingDirectory.c_str();
+  plan.ignoredSignals = options.ignoredSignals;
   plan.userId = options.userId;
   plan.groupId = options.groupId;
 

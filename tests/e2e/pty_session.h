@@ -82,6 +82,9 @@ struct LaunchOptions {
   // leader: needed for Ctrl-Z, which the kernel ignores for a process group
   // whose parent is outside its session.
   bool jobControl = false;
+  // Signals the program starts with ignored, as nohup starts one with SIGHUP
+  // ignored; every other signal starts with its default action.
+  std::vector<int> ignoredSignals;
   // Drop to this user and group (setgroups, setgid, setuid) before exec.
   std::optional<uid_t> userId;
   std::optional<gid_t> groupId;
