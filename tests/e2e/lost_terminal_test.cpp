@@ -40,12 +40,6 @@ class HangUpTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(0, directory.write(twoRecords())); }
 
-  // A program still running under a shell that the session ends is not
-  // reaped with it: end the whole process group when a test failed.
-  void TearDown() override {
-    if (session && HasFailure()) ::kill(-session->programPid(), SIGKILL);
-  }
-
   void startAtFirstPause(LaunchOptions options) {
     ASSERT_TRUE(startSession(session, options));
     ASSERT_TRUE(session->waitForText(kFirstComment));
@@ -176,7 +170,8 @@ DetachedRun runWithoutTerminal(const std::string& directory, DetachedOutput outp
       break;
     }
     if (Clock::now() >= deadline) {
-      ::kill(child, SIGKILL);
+      ::kill(-child, SIGKILL);  // it leads a session and a group of its own
+      ::kill(child, SIGKILL);   // in case it had not got as far as setsid
       ::waitpid(child, &status, 0);
       break;
     }

@@ -144,6 +144,7 @@ void noteHangUp(int) { hangUpSeen = 1; }
 [[noreturn]] void runJobParent(const ChildPlan& plan, int reports, int commands) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   for (int signal : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) ::signal(signal, SIG_IGN);
+  ::signal(SIGCHLD, SIG_DFL);  // the program's end must wait here as a zombie
   struct sigaction onHangUp {};
   onHangUp.sa_handler = noteHangUp;  // no SA_RESTART: waits are interrupted
   ::sigaction(SIGHUP, &onHangUp, nullptr);
@@ -164,7 +165,8 @@ void noteHangUp(int) { hangUpSeen = 1; }
   ::tcsetpgrp(STDIN_FILENO, program);
   report(reports, JobReport::started, program);
 
-  bool testGone = false;
+  const auto programId = static_cast<id_t>(program);
+  bool ended = false;
   for (;;) {
     if (hangUpSeen) {
       // As a shell does: the terminal has gone, so the job is told too.
@@ -172,34 +174,43 @@ void noteHangUp(int) { hangUpSeen = 1; }
       ::kill(-program, SIGHUP);
       ::kill(-program, SIGCONT);
     }
-    int status = 0;
-    pid_t changed = ::waitpid(program, &status, WUNTRACED | WCONTINUED | WNOHANG);
-    if (changed == program) {
-      if (WIFSTOPPED(status)) {
-        ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
-        report(reports, JobReport::stopped, WSTOPSIG(status));
-      } else if (WIFCONTINUED(status)) {
-        report(reports, JobReport::continued, 0);
-      } else if (WIFEXITED(status)) {
-        report(reports, JobReport::exited, WEXITSTATUS(status));
-        ::_exit(0);
-      } else if (WIFSIGNALED(status)) {
-        report(reports, JobReport::killed, WTERMSIG(status));
-        ::_exit(0);
+    if (!ended) {
+      siginfo_t change{};
+      if (::waitid(P_PID, programId, &change, WSTOPPED | WCONTINUED | WNOHANG) == 0 &&
+          change.si_pid == program) {
+        if (change.si_code == CLD_CONTINUED) {
+          report(reports, JobReport::continued, 0);
+        } else {
+          ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+          report(reports, JobReport::stopped, change.si_status);
+        }
+        continue;
       }
-      continue;
+      // The end is only looked at (WNOWAIT): the program stays a zombie, so
+      // the id of its process group is nobody else's until the group is
+      // killed below, with whatever the program left running in it.
+      change = {};
+      if (::waitid(P_PID, programId, &change, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          change.si_pid == program) {
+        ended = true;
+        report(reports, change.si_code == CLD_EXITED ? JobReport::exited : JobReport::killed,
+               change.si_status);
+        continue;
+      }
     }
     pollfd command{commands, POLLIN, 0};
-    if (testGone || ::poll(&command, 1, 10) <= 0) {
-      if (testGone) ::usleep(10000);
-      continue;
-    }
+    if (::poll(&command, 1, 10) <= 0) continue;
     char request = 0;
     ssize_t got = ::read(commands, &request, 1);
+    if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      testGone = true;  // the session is being torn down: the program goes too
+      // The session is being torn down: the program's whole group goes too.
       ::kill(-program, SIGKILL);
-    } else if (request == 'c') {
+      while (::waitpid(program, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    if (request == 'c' && !ended) {
       ::tcsetpgrp(STDIN_FILENO, program);
       ::kill(-program, SIGCONT);
     }
@@ -236,10 +247,10 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
-std::optional<ExitStatus> decodeWaitStatus(int status) {
-  if (WIFEXITED(status)) return ExitStatus::exitedWith(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return ExitStatus::killedBy(WTERMSIG(status));
-  return std::nullopt;
+// What waitid said of a child that ended.
+ExitStatus decodeEnd(const siginfo_t& info) {
+  if (info.si_code == CLD_EXITED) return ExitStatus::exitedWith(info.si_status);
+  return ExitStatus::killedBy(info.si_status);
 }
 
 milliseconds remainingUntil(Clock::time_point deadline) {
@@ -381,7 +392,13 @@ bool PtySession::launch(const LaunchOptions& options, std::string& error) {
     char ready = 0;
     while (::read(go.read, &ready, 1) < 0 && errno == EINTR) {
     }
-    if (jobControl_) runJobParent(plan, reports.write, commands.read);
+    if (jobControl_) {
+      // It is not exec'd: it must drop the test's ends of its pipes itself,
+      // or the end of the commands would never come.
+      ::close(commands.write);
+      ::close(reports.read);
+      runJobParent(plan, reports.write, commands.read);
+    }
     execProgram(plan);
   }
 
@@ -434,7 +451,9 @@ PtySession::~PtySession() { killAndReap(); }
 void PtySession::killAndReap() {
   if (jobControl_) {
     if (programPid_ > 0 && !exit_) ::kill(-programPid_, SIGKILL);
-    closeFd(jobCommands_);  // the job-control parent takes this as "finish"
+    // The job-control parent takes this as "finish": it kills the program's
+    // process group and reaps the program.
+    closeFd(jobCommands_);
     Clock::time_point deadline = Clock::now() + milliseconds{3000};
     while (!leaderReaped_ && Clock::now() < deadline) {
       int status = 0;
@@ -445,7 +464,9 @@ void PtySession::killAndReap() {
       }
     }
   } else if (sessionLeader_ > 0 && !leaderReaped_) {
-    ::kill(sessionLeader_, SIGKILL);
+    // The program leads its session and its process group: what it started
+    // and left running goes with it.
+    ::kill(-sessionLeader_, SIGKILL);
   }
   if (sessionLeader_ > 0 && !leaderReaped_) {
     ::kill(sessionLeader_, SIGKILL);
@@ -661,19 +682,21 @@ bool PtySession::waitSettled(milliseconds quiet, milliseconds timeout) {
   return false;
 }
 
-void PtySession::reapDirectChild(bool block) {
-  if (jobControl_ || leaderReaped_ || sessionLeader_ <= 0) return;
-  int status = 0;
-  pid_t got = ::waitpid(sessionLeader_, &status, block ? 0 : WNOHANG);
-  if (got == sessionLeader_) {
-    leaderReaped_ = true;
-    exit_ = decodeWaitStatus(status);
+void PtySession::noteDirectChildEnd() {
+  if (jobControl_ || exit_ || sessionLeader_ <= 0) return;
+  // The end is only looked at (WNOWAIT): the program stays a zombie until the
+  // teardown, so the id of its process group is nobody else's until then.
+  siginfo_t info{};
+  const auto leaderId = static_cast<id_t>(sessionLeader_);
+  if (::waitid(P_PID, leaderId, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+      info.si_pid == sessionLeader_) {
+    exit_ = decodeEnd(info);
   }
 }
 
 bool PtySession::hasExited() {
   pump(milliseconds{0});
-  reapDirectChild(false);
+  noteDirectChildEnd();
   return exit_.has_value();
 }
 

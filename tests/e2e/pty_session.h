@@ -94,7 +94,7 @@ class PtySession {
  public:
   // Starts the program; on failure returns nothing and says why in `error`.
   static std::unique_ptr<PtySession> start(const LaunchOptions& options, std::string& error);
-  ~PtySession();  // kills a program still running and reaps it
+  ~PtySession();  // kills the program and its process group, and reaps it
 
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -151,7 +151,7 @@ class PtySession {
   void drainStandardOutput();
   void readStandardOutputToEnd();
   void readJobReports();
-  void reapDirectChild(bool block);
+  void noteDirectChildEnd();
   void killAndReap();
 
   int master_ = -1;
