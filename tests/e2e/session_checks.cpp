@@ -77,7 +77,9 @@ std::string fileContents(const std::string& path) {
 
 ::testing::AssertionResult WatchedFile::watch(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return ::testing::AssertionFailure() << "no file " << path;
+  if (::stat(path.c_str(), &status) != 0) {
+    return ::testing::AssertionFailure() << "no file " << path;
+  }
   path_ = path;
   bytes_ = fileContents(path);
   modified_ = status.st_mtim;
@@ -87,7 +89,9 @@ std::string fileContents(const std::string& path) {
 ::testing::AssertionResult WatchedFile::unchanged() const {
   if (path_.empty()) return ::testing::AssertionSuccess();
   struct stat status {};
-  if (::stat(path_.c_str(), &status) != 0) return ::testing::AssertionFailure() << path_ << " is gone";
+  if (::stat(path_.c_str(), &status) != 0) {
+    return ::testing::AssertionFailure() << path_ << " is gone";
+  }
   if (fileContents(path_) != bytes_) {
     return ::testing::AssertionFailure() << "the bytes of " << path_ << " changed";
   }
