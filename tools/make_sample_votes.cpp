@@ -25,8 +25,9 @@ std::vector<tools::RecordBytes> sampleRecords() {
        "New here. Asks a lot of questions about ANSI art and ratios.", 2, 25},
       {"Margaret Oyelaran-Whitfield", "45", "Retro Computing Society of the Valley",
        "Twelve years, co-sysop twice",
-       "Moderates the echo mail conference and answers every feedback the same day. A "
-       "very long comment!", 120, 1},
+       // Exactly 80 characters: the comment fills its row, and an empty row follows.
+       "Moderates the echo mail conference and answers all feedback within the same day.",
+       120, 1},
   };
   std::vector<tools::RecordBytes> records;
   for (const tools::CandidateFields& candidate : candidates) {
