@@ -14,9 +14,12 @@ namespace {
 using console::Console;
 using console::ConsoleStatus;
 
-// The terminal is put back before the report, so that the report lands where
-// the listing's cursor stands.
+// Blocks that keys typed ahead carried the listing past may still wait in the
+// console's buffer: they go out first, then the terminal is put back, so that
+// the report lands where the listing's cursor stands. After a failed write the
+// buffer is empty and nothing is tried again.
 ExitStatus fail(Console& screen, int errorNumber, FailureLocation location) {
+  screen.flush();
   screen.release();
   writeFailureReport(STDOUT_FILENO, errorNumber, location);
   return errorNumber;

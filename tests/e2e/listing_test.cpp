@@ -315,6 +315,21 @@ TEST_P(CutShortTest, RecordCutShortAfterTheCountIsRuntimeError100) {
 INSTANTIATE_TEST_SUITE_P(, CutShortTest, ::testing::Values(480u, 700u),
                          [](const auto& test) { return "CutTo" + std::to_string(test.param); });
 
+// Keys typed ahead carry the listing past many blocks with no pause to wait
+// at; every block written before the failure is on the screen before the report.
+TEST_F(ListingTest, BlocksPassedByKeysTypedAheadAreShownBeforeAFailure) {
+  ASSERT_NO_FATAL_FAILURE(startListing(100));
+  ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
+  ASSERT_EQ(0, directory.truncateTo(30 * tools::kRecordBytes + 200));
+  ASSERT_NO_FATAL_FAILURE(watchVoteFile());
+  session->type(std::string(100, 'x'));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(100)));
+  Rows expected = listingRows(30);
+  expected.push_back("Runtime error 100 at 0002:0020.");
+  EXPECT_TRUE(shows(*session, expected));
+  EXPECT_TRUE(modesRestored(*session));
+}
+
 // Runs the listing as `nobody` when the tests run as root (root may open any
 // file for writing), else as the user running the tests.
 struct Unprivileged {
