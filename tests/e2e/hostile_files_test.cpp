@@ -40,7 +40,7 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
     auto lead = static_cast<unsigned char>(text[index]);
     std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
     if (length == 0 || index + length > text.size()) return std::nullopt;
-    char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+    char32_t codePoint = length == 1 ? lead : static_cast<char32_t>(lead & (0x7Fu >> length));
     for (std::size_t next = 1; next < length; ++next) {
       auto byte = static_cast<unsigned char>(text[index + next]);
       if ((byte & 0xC0) != 0x80) return std::nullopt;
