@@ -92,6 +92,11 @@ ConsoleStatus Console::flush() {
       output_.clear();
       return ConsoleStatus::failure(error);
     }
+    if (written == 0) {
+      // A terminal that takes nothing has gone away; asking again would spin.
+      output_.clear();
+      return ConsoleStatus::failure(EIO);
+    }
     done += static_cast<std::size_t>(written);
   }
   output_.clear();

@@ -1,8 +1,10 @@
 // The one owner of the terminal: the PC console's screen and keyboard over
 // the controlling terminal (/dev/tty), never standard input or output.
 //
-// Output is kept in one buffer and written out with one system call before
-// each wait for a key, at the end, and at the break key.
+// Output is kept in one buffer and written out with one system call when the
+// console is about to wait for a key, once 8 KiB are waiting, at the end, at
+// the break key and before a failure is reported: keys typed ahead carry the
+// listing on without a write per block.
 #pragma once
 
 #include <cstdint>
