@@ -37,22 +37,14 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${copyright_file} @O
 # The changelog is in Debian's format and, for a package that is its own
 # upstream, installed as changelog.gz. Its latest entry must be this version.
 set(changelog_source ${PROJECT_SOURCE_DIR}/packaging/changelog)
-set(changelog_copy ${PROJECT_BINARY_DIR}/changelog)
-set(changelog_gzipped ${changelog_copy}.gz)
+set(changelog_gzipped ${PROJECT_BINARY_DIR}/changelog.gz)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_source})
 file(STRINGS ${changelog_source} changelog_head LIMIT_COUNT 1)
 if(NOT changelog_head MATCHES "^votelist \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "${changelog_source} starts with '${changelog_head}': "
                       "add an entry for version ${PROJECT_VERSION} at the top")
 endif()
-# gzip as for the manual page (docs/CMakeLists.txt): -9n, the same bytes every time.
-add_custom_command(OUTPUT ${changelog_gzipped}
-  COMMAND ${CMAKE_COMMAND} -E copy ${changelog_source} ${changelog_copy}
-  COMMAND ${GZIP_PROGRAM} -9nf ${changelog_copy}
-  DEPENDS ${changelog_source}
-  COMMENT "Compressing the changelog"
-  VERBATIM)
-add_custom_target(votelist_changelog ALL DEPENDS ${changelog_gzipped})
+add_gzipped_copy(votelist_changelog ${changelog_source} ${changelog_gzipped})
 
 install(FILES ${copyright_file} ${changelog_gzipped} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
