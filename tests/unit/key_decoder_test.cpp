@@ -167,11 +167,17 @@ TEST(DecodeKey, EscapeThenAnotherByteIsAltWithThatKey) {
       {"\033\x08", {0, 14}},
       {"\033\r", {0, 28}},
       {"\033\t", {0, 165}},
-      {"\033\033", {0, 1}},
       {"\033!", {0, 0}},     // Alt with a key the PC has no code for
-      {"\033\x01", {0, 0}},
-      {"\033\0"sv, {0, 0}},
+      // a control byte is Ctrl with a key; Alt wins over Ctrl
+      {"\033\x01", {0, 30}},
+      {"\033\x18", {0, 45}},
+      {"\033\0"sv, {0, 121}},  // Ctrl-@ is Ctrl+2
   });
+  // ESC ESC may be the start of Alt with a sequence; anything else after it
+  // is the next key.
+  expectResult("\033\033", true, kNeedMore);
+  expectResult("\033\033", false, {2, {0, 1}});
+  expectPrefixKeys({{"\033\033x", 2, {0, 1}}, {"\033\033\033", 2, {0, 1}}});
 }
 
 TEST(DecodeKey, EscapeThenNonAsciiIsOneUnknownKey) {
