@@ -323,7 +323,8 @@ Token csiUToken(const Parameters& p, std::size_t consumed) {
   PcKeyPress press = pressOfCodePoint(code);
   if (press.kind == PcKeyPress::Kind::character) {
     const char32_t text = p.number(2);  // what the key typed, when the terminal says
-    press.character = text != 0 ? text : shiftedCharacter(code, p.number(0, 1), p.modifiers() & kShift, p.capsLock());
+    const bool shift = (p.modifiers() & kShift) != 0;
+    press.character = text != 0 ? text : shiftedCharacter(press.character, p.number(0, 1), shift, p.capsLock());
     if (pressOfCodePoint(press.character).kind != PcKeyPress::Kind::character) return unknownKey(consumed);
   }
   return keyToken(consumed, withModifiers(press, p.modifiers()));
