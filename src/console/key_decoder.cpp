@@ -162,6 +162,9 @@ Sequence scanSequence(Bytes input, std::size_t start, bool allowIntermediates) {
   return {Sequence::Status::complete, i, parameters, intermediates, input[i]};
 }
 
+// A modifier parameter is one more than its bits; 0 is an omitted one.
+unsigned modifierBitsOf(unsigned parameter) { return parameter >= 1 ? parameter - 1 : 0; }
+
 // The numbers of a sequence: fields split by ';', each a number with
 // sub-parameters split by ':' (the CSI u form's `code:shifted` and
 // `modifiers:event`). An omitted number is 0.
@@ -177,7 +180,7 @@ struct Parameters {
   bool hasSubParameters(std::size_t field) const { return field < count && parts[field] > 1; }
   // The modifier field's bits past one: Shift 1, Alt 2, Ctrl 4, then bits
   // the PC has no key for (Super, Hyper, Meta) and the lock states.
-  unsigned modifierBits() const { return number(1) >= 1 ? number(1) - 1 : 0; }
+  unsigned modifierBits() const { return modifierBitsOf(number(1)); }
   Modifiers modifiers() const { return modifierBits() & (kShift | kAlt | kCtrl); }
   bool capsLock() const { return (modifierBits() & 64u) != 0; }
   bool released() const { return number(1, 1) == 3; }  // event type 3; 1 is a press, 2 a repeat
@@ -193,7 +196,8 @@ Parameters parseParameters(Bytes bytes) {
   parsed.parts[0] = 1;
   for (const std::uint8_t b : bytes) {
     std::size_t& parts = parsed.parts[parsed.count - 1];
-    const bool tooMany = (b == ';' && parsed.count == Parameters::kFields) || (b == ':' && parts == Parameters::kParts);
+    const bool tooMany =
+        (b == ';' && parsed.count == Parameters::kFields) || (b == ':' && parts == Parameters::kParts);
     if (tooMany || (b != ';' && b != ':' && !isDigit(b))) {
       parsed.valid = false;
       break;
@@ -423,7 +427,8 @@ Token ss3Token(const Parameters& p, std::uint8_t final, std::size_t consumed) {
   if (!p.valid || p.count > 2 || p.hasSubParameters(0)) return unknownKey(consumed);
   if (isLowerCase(final) && p.count != 0) return unknownKey(consumed);  // rxvt's take none
   const bool modifierOnly = p.count == 1;
-  const Modifiers modifiers = modifierOnly ? (p.number(0) >= 1 ? (p.number(0) - 1) & 7u : 0) : p.modifiers();
+  const Modifiers modifiers =
+      modifierOnly ? modifierBitsOf(p.number(0)) & (kShift | kAlt | kCtrl) : p.modifiers();
   const SequenceKey* key = findKey(kSs3Keys, final, modifierOnly ? 1 : p.number(0));
   if (key == nullptr) return unknownKey(consumed);
   return keyToken(consumed, PcKeyPress::ofKey(key->key, key->implied | modifiers));

@@ -549,9 +549,9 @@ TEST(DecodeKey, LeavesACutOffKeyInTheBufferWhileMoreMayFollow) {
 // settles on a key of at least one byte once nothing more may follow, and a
 // key decided while more may follow does not change when more arrives.
 TEST(DecodeKey, IsTotalOnArbitraryBytes) {
-  const std::uint8_t alphabet[] = {0x1B, '[', 'O', ';', ':', '1', '2', '3', '5', '7', '~', 'A', 'P', 'M', 'u', '$', '^', '@', '<',
-                                   '?',  ' ', 'a', 'z', 0x00, 0x01, 0x08, 0x0D, 0x7F, 0x80, 0xA9, 0xBF, 0xC3,
-                                   0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xFF};
+  const std::uint8_t alphabet[] = {0x1B, '[', 'O', ';', ':', '1', '2', '3', '5', '7', '~', 'A', 'P',
+                                   'M',  'u', '$', '^', '@', '<', '?',  ' ', 'a', 'z', 0x00, 0x01, 0x08,
+                                   0x0D, 0x7F, 0x80, 0xA9, 0xBF, 0xC3, 0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xFF};
   std::mt19937 random(20240601);
   std::uniform_int_distribution<std::size_t> lengthOf(0, 48);
   std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
