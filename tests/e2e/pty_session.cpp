@@ -147,17 +147,7 @@ void noteHangUp(int) { hangUpSeen = 1; }
 
 // ---------------------------------------------------------------- parent helpers
 
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  bool open() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    read = fds[0];
-    write = fds[1];
-    return true;
-  }
-};
+using test_support::Pipe;
 
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);

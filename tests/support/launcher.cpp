@@ -14,14 +14,6 @@
 namespace test_support {
 namespace {
 
-bool openPipe(int& readEnd, int& writeEnd) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  readEnd = fds[0];
-  writeEnd = fds[1];
-  return true;
-}
-
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -48,11 +40,19 @@ bool setStream(int planned, int target) {
 
 }  // namespace
 
+bool Pipe::open() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  read = fds[0];
+  write = fds[1];
+  return true;
+}
+
 Launcher::~Launcher() {
-  closeFd(errorRead_);
-  closeFd(errorWrite_);
-  closeFd(goRead_);
-  closeFd(goWrite_);
+  closeFd(error_.read);
+  closeFd(error_.write);
+  closeFd(go_.read);
+  closeFd(go_.write);
 }
 
 bool Launcher::prepare(const ExecPlan& plan, std::string& error) {
@@ -64,7 +64,7 @@ bool Launcher::prepare(const ExecPlan& plan, std::string& error) {
   argv_.clear();
   for (std::string& argument : plan_.argv) argv_.push_back(argument.data());
   argv_.push_back(nullptr);
-  if (!openPipe(errorRead_, errorWrite_) || !openPipe(goRead_, goWrite_)) {
+  if (!error_.open() || !go_.open()) {
     error = std::string("pipe: ") + std::strerror(errno);
     return false;
   }
@@ -96,15 +96,15 @@ void Launcher::awaitRelease() {
   if (released_) return;
   released_ = true;
   // The parent's end closed here too, or a grandchild's wait would never end.
-  ::close(goWrite_);
+  ::close(go_.write);
   char go = 0;
-  while (::read(goRead_, &go, 1) < 0 && errno == EINTR) {
+  while (::read(go_.read, &go, 1) < 0 && errno == EINTR) {
   }
 }
 
 void Launcher::fail() const {
   int error = errno;
-  ssize_t ignored = ::write(errorWrite_, &error, sizeof error);
+  ssize_t ignored = ::write(error_.write, &error, sizeof error);
   (void)ignored;
   ::_exit(127);
 }
@@ -132,24 +132,24 @@ void Launcher::exec() {
 }
 
 void Launcher::leaveToProgram() {
-  closeFd(errorWrite_);
+  closeFd(error_.write);
   for (int planned : {plan_.standardInput, plan_.standardOutput, plan_.standardError}) {
     if (planned >= 0) ::close(planned);
   }
 }
 
 int Launcher::release() {
-  closeFd(errorWrite_);
-  closeFd(goRead_);
+  closeFd(error_.write);
+  closeFd(go_.read);
   char go = 'g';
-  while (::write(goWrite_, &go, 1) < 0 && errno == EINTR) {
+  while (::write(go_.write, &go, 1) < 0 && errno == EINTR) {
   }
-  closeFd(goWrite_);
+  closeFd(go_.write);
   int childErrno = 0;
   ssize_t got;
-  while ((got = ::read(errorRead_, &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+  while ((got = ::read(error_.read, &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
   }
-  closeFd(errorRead_);
+  closeFd(error_.read);
   return got > 0 ? childErrno : 0;
 }
 

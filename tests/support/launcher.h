@@ -59,6 +59,13 @@ struct PtyShape {
   bool rawSlave = false;
 };
 
+// A pipe with both ends close-on-exec; -1 for an end not open.
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  bool open();  // false with errno set
+};
+
 class Launcher {
  public:
   Launcher() = default;
@@ -95,8 +102,8 @@ class Launcher {
  private:
   ExecPlan plan_;
   std::vector<char*> argv_;
-  int errorRead_ = -1, errorWrite_ = -1;  // the exec's outcome, close-on-exec
-  int goRead_ = -1, goWrite_ = -1;        // the parent's release
+  Pipe error_;  // the exec's outcome: the errno of a failed step, or its end at exec
+  Pipe go_;     // the parent's release
   bool released_ = false;
 };
 
