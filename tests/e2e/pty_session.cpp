@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -634,8 +635,17 @@ PtySession::KeyWait PtySession::waitForKey(milliseconds timeout) {
       lookedAgain = true;
     } else if (first.state == State::pollingTimeoutUnknown && inputQueueEmpty()) {
       // Without the timeout, only a sleep longer than any the program times
-      // makes it a wait for a key.
-      pump(kLongestTimedWait);
+      // makes it a wait for a key. Said once, as the wait is slower so.
+      static bool told = false;
+      if (!told) {
+        told = true;
+        std::fprintf(stderr, "note: /proc/PID/syscall cannot be read; a wait for a key is told "
+                             "from wchan and a sleep of %lld ms\n",
+                     static_cast<long long>(kLongestTimedWait.count()));
+      }
+      for (Clock::time_point until = Clock::now() + kLongestTimedWait; Clock::now() < until;) {
+        pump(remainingUntil(until));
+      }
       drainOutput();
       test_support::ProcessWait second = test_support::readProcessWait(reader);
       if (second.state == State::pollingTimeoutUnknown && second.switches == first.switches) {
