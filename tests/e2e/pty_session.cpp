@@ -400,12 +400,30 @@ void PtySession::killAndReap() {
 
 // ---------------------------------------------------------------- input
 
+// Keys, signals and a new size each wake the program: a wait for a key seen
+// afterwards counts only once the program has run since (its count of
+// context switches has moved on from the one seen just before).
+// A signal the program ignores, or blocks, wakes nothing.
+void PtySession::noteWakeUp(int signal) {
+  if (programPid_ <= 0 || exit_) return;
+  pid_t reader = test_support::innermostOnlyChild(programPid_);
+  if (signal != 0 && !test_support::signalWakes(signal == SIGWINCH ? reader : programPid_, signal)) {
+    return;
+  }
+  test_support::ProcessWait now = test_support::readProcessWait(reader);
+  if (now.switches >= 0) wokenAt_ = WakeUp{reader, now.switches};
+}
+
 void PtySession::type(std::string_view bytes) {
-  if (master_ >= 0) writeAll(master_, bytes);
+  if (master_ < 0) return;
+  noteWakeUp();
+  writeAll(master_, bytes);
 }
 
 void PtySession::sendSignal(int signal) {
-  if (programPid_ > 0 && !exit_) ::kill(programPid_, signal);
+  if (programPid_ <= 0 || exit_) return;
+  noteWakeUp(signal);
+  ::kill(programPid_, signal);
 }
 
 void PtySession::resize(TerminalSize size) {
@@ -416,6 +434,7 @@ void PtySession::resize(TerminalSize size) {
   winsize window{};
   window.ws_row = static_cast<unsigned short>(size.rows);
   window.ws_col = static_cast<unsigned short>(size.columns);
+  noteWakeUp(SIGWINCH);
   if (master_ >= 0) ::ioctl(master_, TIOCSWINSZ, &window);
 }
 
@@ -426,7 +445,9 @@ void PtySession::hangUp() {
 }
 
 void PtySession::resume() {
-  if (jobCommands_ >= 0) writeAll(jobCommands_, "c");
+  if (jobCommands_ < 0) return;
+  noteWakeUp(SIGCONT);
+  writeAll(jobCommands_, "c");
 }
 
 // ---------------------------------------------------------------- the screen
@@ -626,7 +647,11 @@ PtySession::KeyWait PtySession::waitForKey(milliseconds timeout) {
     }
     unreadableLooks = 0;
     lastSeen = first.detail;
-    if (first.state == State::waitingForever && inputQueueEmpty()) {
+    bool runSinceWakeUp =
+        !wokenAt_ || wokenAt_->reader != reader || first.switches > wokenAt_->switches;
+    if (!runSinceWakeUp) {
+      lastSeen += " (not yet run since the last key, signal or resize)";
+    } else if (first.state == State::waitingForever && inputQueueEmpty()) {
       drainOutput();
       test_support::ProcessWait second = test_support::readProcessWait(reader);
       if (second.state == State::waitingForever && second.switches == first.switches) {

@@ -173,6 +173,7 @@ class PtySession {
   void killAndReap();
   void drainOutput();
   bool inputQueueEmpty() const;
+  void noteWakeUp(int signal = 0);  // 0: keys typed
 
   int master_ = -1;
   int stdoutPipe_ = -1;   // read end, StandardOutput::pipe
@@ -193,6 +194,13 @@ class PtySession {
   std::string raw_;
   std::string capturedStdout_;
   int bells_ = 0;
+  // The program's context switch count just before the last thing that
+  // wakes it (a key, a signal, a resize, a resume).
+  struct WakeUp {
+    pid_t reader = -1;
+    long long switches = 0;
+  };
+  std::optional<WakeUp> wokenAt_;
 };
 
 // A fresh directory under the system's temporary directory, removed with all

@@ -1,5 +1,7 @@
 #include "process_wait.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -75,6 +77,14 @@ long long contextSwitches(const std::string& status) {
   return found == 2 ? total : -1;
 }
 
+// The letter of the State line: S for an interruptible sleep, T for stopped, ...
+char schedulerState(const std::string& status) {
+  std::size_t at = status.find("State:");
+  if (at == std::string::npos) return '?';
+  std::size_t letter = status.find_first_not_of(" \t", at + 6);
+  return letter == std::string::npos ? '?' : status[letter];
+}
+
 }  // namespace
 
 ProcessWait readProcessWait(pid_t pid) {
@@ -82,6 +92,13 @@ ProcessWait readProcessWait(pid_t pid) {
   std::string status, why;
   if (!readProcFile(pid, "status", status, why) || (wait.switches = contextSwitches(status)) < 0) {
     wait.detail = why.empty() ? procPath(pid, "status") + ": no context switch counts" : why;
+    return wait;
+  }
+  // A process stopped by a signal in the middle of its poll still shows the
+  // poll's number and arguments: only a sleeping one is waiting in it.
+  if (char state = schedulerState(status); state != 'S') {
+    wait.state = ProcessWait::State::busy;
+    wait.detail = std::string("state ") + state;
     return wait;
   }
   std::string line;
@@ -99,6 +116,29 @@ ProcessWait readProcessWait(pid_t pid) {
   wait.state = inPoll ? ProcessWait::State::pollingTimeoutUnknown : ProcessWait::State::busy;
   wait.detail = "wchan: " + function;
   return wait;
+}
+
+bool signalWakes(pid_t pid, int signal) {
+  std::string status, why;
+  if (signal <= 0 || signal > 64 || !readProcFile(pid, "status", status, why)) return false;
+  auto inMask = [&](const char* key) {
+    std::size_t at = status.find(key);
+    if (at == std::string::npos) return false;
+    std::uint64_t mask = std::stoull(status.substr(at + std::strlen(key)), nullptr, 16);
+    return (mask >> (signal - 1) & 1u) != 0;
+  };
+  if (inMask("SigBlk:") || inMask("SigIgn:")) return false;
+  if (inMask("SigCgt:")) return true;
+  switch (signal) {
+    case SIGCHLD:
+    case SIGWINCH:
+    case SIGURG:
+      return false;  // ignored by default
+    case SIGCONT:
+      return schedulerState(status) == 'T';
+    default:
+      return true;  // ends or stops it
+  }
 }
 
 pid_t innermostOnlyChild(pid_t pid) {

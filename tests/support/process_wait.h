@@ -26,6 +26,11 @@ struct ProcessWait {
 
 ProcessWait readProcessWait(pid_t pid);
 
+// Whether `signal` sent to `pid` now makes it run: it catches the signal
+// and does not block it, or its default action ends or stops it. (An ignored
+// signal, or a caught one it blocks, does not wake it.)
+bool signalWakes(pid_t pid, int signal);
+
 // The process that does the work when `pid` runs one child at a time (a
 // shell that runs the program and waits for it): down the line of only
 // children to the last. `pid` itself when it has no child, or several.
