@@ -338,10 +338,6 @@ bool PtySession::launch(const LaunchOptions& options, std::string& error) {
 
   ::tcgetattr(master_, &initialModes_);
   writeAll(master_, options.typedAhead);
-  if (!error.empty()) {  // the master's close-on-exec could not be set
-    killAndReap();
-    return false;
-  }
   int failed = launcher.release();
   streams.close();
   if (failed != 0) {

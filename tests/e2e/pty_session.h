@@ -142,6 +142,8 @@ class PtySession {
   // screen and no key typed into the master left unread.
   KeyWait waitForKey(milliseconds timeout = kDefaultTimeout);
   // Waits until no output has come for `quiet`; false if it never quietens.
+  // Quiet is no sign of a wait for a key (the program may be busy, or in a
+  // timed wait): that is waitForKey's.
   bool waitSettled(milliseconds quiet = kDefaultQuiet, milliseconds timeout = kDefaultTimeout);
   // The program's end, or nothing if it is still running after `timeout`.
   // Once it has ended, the screen and capturedStandardOutput() hold all it

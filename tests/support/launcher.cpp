@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,7 +88,13 @@ pid_t Launcher::forkOnPty(const PtyShape& shape, int& master, std::string& error
   if (child < 0) {
     error = std::string("forkpty: ") + std::strerror(errno);
   } else if (child > 0 && ::fcntl(master, F_SETFD, FD_CLOEXEC) != 0) {
+    // Not released yet, the child has run nothing of the plan.
     error = std::string("fcntl on the pty master: ") + std::strerror(errno);
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    closeFd(master);
+    return -1;
   }
   return child;
 }
