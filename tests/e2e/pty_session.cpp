@@ -411,7 +411,7 @@ void PtySession::noteWakeUp(int signal) {
 }
 
 void PtySession::type(std::string_view bytes) {
-  if (master_ < 0) return;
+  if (master_ < 0 || bytes.empty()) return;  // no bytes wake nothing
   noteWakeUp();
   writeAll(master_, bytes);
 }
