@@ -7,7 +7,9 @@
 #
 #   .ci/sanitize.sh [BUILD_DIR]      (default: build-sanitize in the work tree)
 #
-# g++ builds it: Debian's GoogleTest is built with it. Needs no terminal and no stdin.
+# g++ builds it: Debian's GoogleTest is built with it. Warnings are errors here,
+# and the benchmarks are built too (not run), so that CI's g++ build with
+# -Werror covers everything. Needs no terminal and no stdin.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -41,7 +43,7 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=$detect_leaks:detect_stack_use
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVOTELIST_SANITIZE=ON -DVOTELIST_TESTS=ON
+  -DVOTELIST_SANITIZE=ON -DVOTELIST_WERROR=ON -DVOTELIST_TESTS=ON -DVOTELIST_BENCH=ON
 cmake --build "$build" --parallel "$(nproc)"
 
 status=0

@@ -3,18 +3,57 @@
 #   cmake --install build-dir [--prefix /usr/local]   (DESTDIR is honoured)
 #   cd build-dir && cpack -G DEB
 #
-# Both put bin/votelist and share/man/man1/votelist.1.gz under the prefix; the
-# manual page's own install rule is in docs/CMakeLists.txt, beside the rule
-# that builds it.
+# Both put bin/votelist, share/man/man1/votelist.1.gz and, in
+# share/doc/votelist/, the licence (copyright) and the changelog
+# (changelog.gz) under the prefix; the manual page's own install rule is in
+# docs/CMakeLists.txt, beside the rule that builds it.
 include(GNUInstallDirs)
 
+set(VOTELIST_CONTACT "votelist developers <votelist@votelist.invalid>")
+# Directories the install makes are 0755 whatever the umask, as Debian wants.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 install(TARGETS votelist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The copyright file, in Debian's machine-readable format, is made from LICENSE
+# so that the two never disagree: the holder from its copyright line, the
+# licence text from the terms that follow.
+set(license_file ${PROJECT_SOURCE_DIR}/LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${license_file})
+file(READ ${license_file} license_text)
+if(NOT license_text MATCHES "Copyright \\(c\\) ([^\n]+)\n+(Permission is hereby granted.*)$")
+  message(FATAL_ERROR "${license_file}: no copyright line followed by the MIT terms")
+endif()
+set(license_holder ${CMAKE_MATCH_1})
+string(STRIP "${CMAKE_MATCH_2}" license_terms)
+# In the copyright format a blank line inside a field is " .", and every line
+# of the text starts with a space.
+string(REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
+string(REPLACE "\n" "\n " license_terms "${license_terms}")
+set(copyright_file ${PROJECT_BINARY_DIR}/copyright)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${copyright_file} @ONLY)
+
+# The changelog is in Debian's format and, for a package that is its own
+# upstream, installed as changelog.gz. Its latest entry must be this version.
+set(changelog_source ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set(changelog_gzipped ${PROJECT_BINARY_DIR}/changelog.gz)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_source})
+file(STRINGS ${changelog_source} changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^votelist \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "${changelog_source} starts with '${changelog_head}': "
+                      "add an entry for version ${PROJECT_VERSION} at the top")
+endif()
+add_gzipped_copy(votelist_changelog ${changelog_source} ${changelog_gzipped})
+
+install(FILES ${copyright_file} ${changelog_gzipped} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME votelist)
 set(CPACK_PACKAGE_VENDOR "votelist developers")
-set(CPACK_PACKAGE_CONTACT "votelist developers")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "votelist developers")
+set(CPACK_PACKAGE_CONTACT ${VOTELIST_CONTACT})
+# A role, not a person: the address is under the reserved .invalid domain.
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VOTELIST_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "list a BBS vote file on the terminal, one candidate at a time")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -35,37 +74,34 @@ set(CPACK_STRIP_FILES ON)
 include(CPack)
 
 if(VOTELIST_TESTS)
-  set(installed_program ${CMAKE_INSTALL_BINDIR}/votelist)
-  set(installed_manual_page ${CMAKE_INSTALL_MANDIR}/man1/votelist.1.gz)
+  # What both the install and the package must put under the prefix; the
+  # script checks the files themselves.
+  set(installed_files ${CMAKE_INSTALL_BINDIR}/votelist ${CMAKE_INSTALL_MANDIR}/man1/votelist.1.gz
+                      ${CMAKE_INSTALL_DOCDIR}/copyright ${CMAKE_INSTALL_DOCDIR}/changelog.gz)
+  set(check_installed_tree ${PROJECT_SOURCE_DIR}/packaging/check_installed_tree.sh)
 
-  # Installs into a scratch DESTDIR and checks that exactly the program and the
-  # manual page arrive there, the page being the gzipped source page.
-  add_test(NAME install_puts_program_and_manual_page
+  # Installs into a scratch DESTDIR and checks what arrives there.
+  add_test(NAME install_puts_program_manual_page_and_docs
     COMMAND sh -c [=[
-      cmake=$1 build=$2 config=$3 page=$4 program=$5 manual=$6
+      cmake=$1 build=$2 config=$3 check=$4 source=$5
+      shift 5
       root=$build/install-test-root
       rm -rf "$root"
       DESTDIR=$root "$cmake" --install "$build" --prefix /usr ${config:+--config "$config"} \
         >/dev/null || exit 1
-      found=$(cd "$root/usr" && find . ! -type d | sed 's|^\./||' | sort)
-      expected=$(printf '%s\n' "$program" "$manual" | sort)
-      if [ "$found" != "$expected" ]; then
-        printf 'installed:\n%s\nexpected:\n%s\n' "$found" "$expected"
-        exit 1
-      fi
-      [ -x "$root/usr/$program" ] || { echo "$program is not executable"; exit 1; }
-      gzip -dc "$root/usr/$manual" | cmp -s - "$page" ||
-        { echo "$manual is not the gzipped $page"; exit 1; }
-    ]=] sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG> ${PROJECT_SOURCE_DIR}/docs/votelist.1
-           ${installed_program} ${installed_manual_page})
+      sh "$check" "$root" installed "$source" "$@"
+    ]=] sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG> ${check_installed_tree}
+           ${PROJECT_SOURCE_DIR} ${installed_files})
 
-  # Builds the Debian package into a scratch directory and checks its files
-  # and that dpkg-shlibdeps filled in the dependencies.
-  add_test(NAME debian_package_holds_program_and_manual_page
+  # Builds the Debian package into a scratch directory and checks its files,
+  # that dpkg-shlibdeps filled in the dependencies, the maintainer's form and
+  # that the changelog's latest entry is the package's version.
+  add_test(NAME debian_package_holds_program_manual_page_and_docs
     COMMAND sh -c [=[
-      cpack=$1 build=$2 config=$3 program=$4 manual=$5
+      cpack=$1 build=$2 config=$3 check=$4 source=$5
+      shift 5
       # Without dpkg-shlibdeps cpack quietly leaves Depends empty; it needs file too.
-      for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev file:file; do
+      for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev file:file; do
         command -v ${tool%%:*} >/dev/null 2>&1 ||
           { echo "${tool%%:*} not found: install the Debian package ${tool#*:}"; exit 1; }
       done
@@ -73,24 +109,27 @@ if(VOTELIST_TESTS)
       rm -rf "$out"
       "$cpack" -G DEB -B "$out" --config "$build/CPackConfig.cmake" ${config:+-C "$config"} \
         >"$out.log" 2>&1 || { cat "$out.log"; exit 1; }
-      set -- "$out"/votelist_*.deb
-      [ -f "$1" ] || { echo "no package in $out"; cat "$out.log"; exit 1; }
-      found=$(dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sed 's|^\./||' | sort)
-      expected=$(printf 'usr/%s\n' "$program" "$manual" | sort)
-      if [ "$found" != "$expected" ]; then
-        printf 'packaged:\n%s\nexpected:\n%s\n' "$found" "$expected"
-        exit 1
-      fi
-      depends=$(dpkg-deb --field "$1" Depends)
+      for package in "$out"/votelist_*.deb; do :; done
+      [ -f "$package" ] || { echo "no package in $out"; cat "$out.log"; exit 1; }
+      dpkg-deb --extract "$package" "$out/tree" || exit 1
+      sh "$check" "$out/tree" packaged "$source" "$@" || exit 1
+      depends=$(dpkg-deb --field "$package" Depends)
       case $depends in
         *libc6*) ;;
         *) echo "Depends is '$depends': dpkg-shlibdeps did not run"; exit 1 ;;
       esac
-    ]=] sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG>
-           ${installed_program} ${installed_manual_page})
+      maintainer=$(dpkg-deb --field "$package" Maintainer)
+      echo "$maintainer" | grep -qE '^[^<>@]+ <[^<>@ ]+@[^<>@ ]+\.invalid>$' ||
+        { echo "Maintainer is '$maintainer', not a role with an address under .invalid"; exit 1; }
+      version=$(dpkg-deb --field "$package" Version)
+      logged=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Version) || exit 1
+      [ "$logged" = "$version" ] ||
+        { echo "the changelog's latest entry is $logged, the package is $version"; exit 1; }
+    ]=] sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG> ${check_installed_tree}
+           ${PROJECT_SOURCE_DIR} ${installed_files})
 
   # cmake --install and cpack both write install_manifest.txt in the build tree.
-  set_tests_properties(install_puts_program_and_manual_page
-                       debian_package_holds_program_and_manual_page PROPERTIES
+  set_tests_properties(install_puts_program_manual_page_and_docs
+                       debian_package_holds_program_manual_page_and_docs PROPERTIES
     RESOURCE_LOCK votelist_install_manifest)
 endif()

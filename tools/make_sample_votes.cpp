@@ -1,5 +1,5 @@
-// Writes a sample vote file with a handful of made-up candidates, so that
-// votelist can be tried without a board.
+// Writes a sample vote file with a handful of candidates, so that votelist can
+// be tried without a board. Every name and group here is invented.
 //
 //   make_sample_votes [PATH]      (default: NUVVOTES.DAT in the current directory)
 
@@ -13,17 +13,18 @@
 namespace {
 
 std::vector<tools::RecordBytes> sampleRecords() {
-  // \xC9\xCD\xBB and friends are code page 437 box-drawing bytes; \x81 is u-umlaut.
+  // \xC9\xCD\xBB and friends are code page 437 box-drawing bytes; \x81 is u-umlaut
+  // (a string break ends the hex escape before a letter that is a hex digit).
   const std::vector<tools::CandidateFields> candidates = {
-      {"Dark Avenger", "19", "Silicon Knights", "Since 1989, on three boards",
+      {"Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989, on three boards",
        "Runs the best file section in the area code. Always uploads.", 42, 3},
-      {"Lisa M\x81ller", "24", "\xC9\xCD\xCD PhoneLink \xCD\xCD\xBB", "5 years",
+      {"Ilse Br\x81" "ckmoor", "24", "\xC9\xCD\xCD Ninth Tower Net \xCD\xCD\xBB", "5 years",
        "Sysop of a two-node board; knows the door games inside out.", 17, 11},
-      {"The Cheshire Cat", "31", "(none)", "Since the 300 baud days",
+      {"Tamsin Gorrow", "31", "(none)", "Since the 300 baud days",
        "Helpful in the message bases, but rarely calls after midnight.", 8, 8},
-      {"ZeroCool", "16", "\xB0\xB1\xB2 Elite Couriers \xB2\xB1\xB0", "2",
+      {"Sparkvole", "16", "\xB0\xB1\xB2 Gravelpond Couriers \xB2\xB1\xB0", "2",
        "New here. Asks a lot of questions about ANSI art and ratios.", 2, 25},
-      {"Margaret Oyelaran-Whitfield", "45", "Retro Computing Society of the Valley",
+      {"Hesper Okonjo-Wendel", "45", "Valley Vintage Computer Circle",
        "Twelve years, co-sysop twice",
        // Exactly 80 characters: the comment fills its row, and an empty row follows.
        "Moderates the echo mail conference and answers all feedback within the same day.",

@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs those of the named Debian packages that are not installed yet, for
+# the README's Quick start and for CI:
+#
+#   sh tools/install-debian-packages.sh PACKAGE...
+#
+# As root it runs apt-get itself (a fresh machine or a container has no sudo);
+# as another user it asks sudo. The package lists are fetched first: a fresh
+# machine may have none, and old ones may name versions the mirror has dropped.
+# With every package installed already it does nothing and needs no rights.
+set -eu
+
+for package in "$@"; do
+  shift
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    set -- "$@" "$package"
+done
+[ "$#" -gt 0 ] || exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=sudo
+else
+  echo "install-debian-packages: to install $*, run this as root or install sudo" >&2
+  exit 1
+fi
+
+echo "installing: $*"
+$as_root apt-get update -qq
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"
