@@ -17,7 +17,9 @@ void writeFailureReport(int fd, int errorNumber, FailureLocation location) {
   std::string report = formatFailureReport(errorNumber, location);
   std::size_t done = 0;
   while (done < report.size()) {
-    ssize_t written = ::write(fd, report.data() + done, report.size() - done);
+    // A report is a few dozen bytes: the count fits the unsigned one that
+    // Windows's write takes.
+    ssize_t written = ::write(fd, report.data() + done, static_cast<unsigned>(report.size() - done));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     done += static_cast<std::size_t>(written);

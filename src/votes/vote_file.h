@@ -1,7 +1,7 @@
 // The reader of the vote file: open, count, read in order, close.
 //
 // Every operation returns 0 on success or an error number: the errno of the
-// failed call, or kShortRecord for a record that could not be read whole.
+// failed call (GetLastError on Windows), or kShortRecord for a record that could not be read whole.
 // The file is opened for reading and writing, as the board software expects
 // of its users, but it is never written, truncated or locked.
 #pragma once
@@ -46,7 +46,11 @@ class VoteFile {
  private:
   int fetch(std::size_t records);
 
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the file's HANDLE; null while closed
+#else
   int fd_ = -1;
+#endif
   std::vector<std::uint8_t> buffer_;
   std::size_t start_ = 0;  // the next record's first byte in buffer_
   std::size_t end_ = 0;    // one past the last byte fetched

@@ -1,0 +1,35 @@
+#!/bin/sh
+# Runs a Windows program under wine: wine-run.sh PREFIX PROGRAM [ARGUMENT...]
+#
+# Makes the wine prefix PREFIX on first use and keeps a wine server running
+# for it, so that each program starts in well under a second. The server and
+# wine's background programs are started with every handle on /dev/null: they
+# outlive this call, and a pipe they held open would keep whoever reads this
+# call's output (a pipeline, ctest) waiting for ever.
+set -eu
+[ $# -ge 2 ] || { echo "usage: wine-run.sh PREFIX PROGRAM [ARGUMENT...]" >&2; exit 2; }
+WINEPREFIX=$1
+shift
+export WINEPREFIX
+export WINEDEBUG=-all
+# No .NET or HTML engine: wine would offer to download them.
+export WINEDLLOVERRIDES='mscoree,mshtml='
+# No window ever: the programs run in consoles without one.
+unset DISPLAY WAYLAND_DISPLAY
+
+mkdir -p "$WINEPREFIX"
+(
+  # One caller makes the prefix while parallel tests wait for it.
+  flock 9
+  # A server already running for this prefix makes this one exit at once
+  # (with status 2); otherwise it stays until a minute after the last
+  # program ends.
+  # Neither may keep the lock's descriptor, or the next caller would wait
+  # for the server to end.
+  wineserver -p60 </dev/null >/dev/null 2>&1 9>&- || true
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i </dev/null >/dev/null 2>&1 9>&-
+  fi
+) 9>"$WINEPREFIX.lock"
+
+exec wine "$@"
