@@ -23,12 +23,14 @@ mkdir -p "$WINEPREFIX"
   flock 9
   # A server already running for this prefix makes this one exit at once
   # (with status 2); otherwise it stays until a minute after the last
-  # program ends.
-  # Neither may keep the lock's descriptor, or the next caller would wait
-  # for the server to end.
+  # program ends. Neither it nor wineboot may keep the lock's descriptor, or
+  # the next caller would wait for the server to end.
   wineserver -p60 </dev/null >/dev/null 2>&1 9>&- || true
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  # A mark of our own: the server writes the registry files only when it
+  # ends, so they are no sign that the prefix is made.
+  if [ ! -f "$WINEPREFIX/.made" ]; then
     wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    : >"$WINEPREFIX/.made"
   fi
 ) 9>"$WINEPREFIX.lock"
 
