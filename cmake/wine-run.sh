@@ -22,15 +22,20 @@ mkdir -p "$WINEPREFIX"
   # One caller makes the prefix while parallel tests wait for it.
   flock 9
   # A server already running for this prefix makes this one exit at once
-  # (with status 2); otherwise it stays until a minute after the last
-  # program ends. Neither it nor wineboot may keep the lock's descriptor, or
-  # the next caller would wait for the server to end.
-  wineserver -p60 </dev/null >/dev/null 2>&1 9>&- || true
+  # with status 2; a new one stays until a minute after the last program
+  # ends. Neither it nor wineboot may keep the lock's descriptor, or the
+  # next caller would wait for the server to end.
+  started=no
+  if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then started=yes; fi
   # A mark of our own: the server writes the registry files only when it
   # ends, so they are no sign that the prefix is made.
   if [ ! -f "$WINEPREFIX/.made" ]; then
     wineboot -i </dev/null >/dev/null 2>&1 9>&-
     : >"$WINEPREFIX/.made"
+  elif [ "$started" = yes ]; then
+    # wine's background programs start with a new server's first program;
+    # started here, they hold /dev/null instead of the caller's output.
+    wineboot </dev/null >/dev/null 2>&1 9>&-
   fi
 ) 9>"$WINEPREFIX.lock"
 

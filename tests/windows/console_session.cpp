@@ -42,10 +42,44 @@ std::wstring commandLine(const LaunchOptions& options) {
   return line;
 }
 
-HANDLE openConsole(const wchar_t* name) {
+HANDLE openConsole(const wchar_t* name, BOOL inheritable = FALSE) {
+  SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, inheritable};
   return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       nullptr, OPEN_EXISTING, 0, nullptr);
+                       &security, OPEN_EXISTING, 0, nullptr);
 }
+
+// The tests' own answer to a Ctrl-C or Ctrl-Break meant for the program.
+BOOL WINAPI ignoreBreakInTests(DWORD) { return TRUE; }
+
+// Standard handles for a program whose standard output is a file: the
+// console for input and errors. Each is inheritable, and closed once the
+// program has its copies.
+class RedirectedHandles {
+ public:
+  RedirectedHandles(const RedirectedHandles&) = delete;
+  RedirectedHandles& operator=(const RedirectedHandles&) = delete;
+  RedirectedHandles() = default;
+  ~RedirectedHandles() {
+    for (HANDLE handle : {input, output, error}) {
+      if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    }
+  }
+  std::string open(const std::filesystem::path& outputPath) {
+    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    output = ::CreateFileW(outputPath.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) return lastErrorText("creating the standard output file");
+    input = openConsole(L"CONIN$", TRUE);
+    error = openConsole(L"CONOUT$", TRUE);
+    if (input == INVALID_HANDLE_VALUE || error == INVALID_HANDLE_VALUE) {
+      return lastErrorText("opening the console for the program");
+    }
+    return {};
+  }
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  HANDLE error = INVALID_HANDLE_VALUE;
+};
 
 }  // namespace
 
@@ -71,8 +105,19 @@ std::unique_ptr<ConsoleSession> ConsoleSession::start(const LaunchOptions& optio
   std::wstring directory = options.workingDirectory.wstring();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  RedirectedHandles redirected;
+  const bool redirect = !options.standardOutputPath.empty();
+  if (redirect) {
+    error = redirected.open(options.standardOutputPath);
+    if (!error.empty()) return nullptr;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = redirected.input;
+    startup.hStdOutput = redirected.output;
+    startup.hStdError = redirected.error;
+  }
   // No new console: the program shares the test's.
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, redirect ? TRUE : FALSE,
+                        CREATE_UNICODE_ENVIRONMENT,
                         nullptr, directory.empty() ? nullptr : directory.c_str(), &startup,
                         &session->process_)) {
     error = lastErrorText("CreateProcessW");
@@ -82,6 +127,7 @@ std::unique_ptr<ConsoleSession> ConsoleSession::start(const LaunchOptions& optio
 }
 
 std::string ConsoleSession::makeConsole(ConsoleSize size) {
+  if (!::SetConsoleCtrlHandler(ignoreBreakInTests, TRUE)) return lastErrorText("SetConsoleCtrlHandler");
   input_ = openConsole(L"CONIN$");
   output_ = openConsole(L"CONOUT$");
   if (input_ == INVALID_HANDLE_VALUE || output_ == INVALID_HANDLE_VALUE) {
@@ -116,6 +162,7 @@ ConsoleSession::~ConsoleSession() {
     ::CloseHandle(process_.hThread);
     ::CloseHandle(process_.hProcess);
   }
+  ::SetConsoleCtrlHandler(ignoreBreakInTests, FALSE);
   if (input_ != INVALID_HANDLE_VALUE) ::CloseHandle(input_);
   if (output_ != INVALID_HANDLE_VALUE) ::CloseHandle(output_);
 }

@@ -41,6 +41,9 @@ struct LaunchOptions {
   std::vector<std::wstring> arguments;
   std::filesystem::path workingDirectory;  // empty: the test's own
   ConsoleSize size;
+  // When set, the program's standard output is this file, created or
+  // emptied; its standard input and error stay the console.
+  std::filesystem::path standardOutputPath;
 };
 
 // One press of a key: typed as a key-down record and a key-up record.

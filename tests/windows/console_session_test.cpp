@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -21,7 +23,7 @@ const fs::path kKeyEcho = keyEchoPath();
 std::unique_ptr<wintest::ConsoleSession> startKeyEcho(const std::wstring& status,
                                                       const fs::path& directory = {}) {
   std::string error;
-  auto session = wintest::ConsoleSession::start({kKeyEcho, {status}, directory, {}}, error);
+  auto session = wintest::ConsoleSession::start({kKeyEcho, {status}, directory, {}, {}}, error);
   EXPECT_NE(session, nullptr) << error;
   return session;
 }
@@ -93,6 +95,34 @@ TEST(ConsoleSession, ModesAreReadBeforeAndAfterTheRun) {
   EXPECT_EQ(session->modes().output, session->modesAtStart().output);
 }
 
+TEST(ConsoleSession, StandardOutputCanBeAFileWhileTheScreenStaysTheConsole) {
+  const fs::path output = fs::temp_directory_path() / L"console session output.txt";
+  std::string error;
+  auto session = wintest::ConsoleSession::start({kKeyEcho, {L"7"}, {}, {}, output}, error);
+  ASSERT_NE(session, nullptr) << error;
+  ASSERT_TRUE(session->waitUntilWaiting());
+  EXPECT_EQ(session->row(0).substr(0, 9), L"ready in ");
+  session->type({kEscape});
+  ASSERT_EQ(session->waitForExit(), 7u) << screenText(*session);
+  std::ifstream file(output, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "ended\r\n");
+  EXPECT_EQ(screenText(*session).find("ended"), std::string::npos) << screenText(*session);
+  file.close();
+  fs::remove(output);
+}
+
+TEST(ConsoleSession, CtrlCWithProcessedInputReachesTheProgramAndSparesTheTests) {
+  std::string error;
+  auto session =
+      wintest::ConsoleSession::start({kKeyEcho, {L"0", L"processed"}, {}, {}, {}}, error);
+  ASSERT_NE(session, nullptr) << error;
+  ASSERT_TRUE(session->waitUntilWaiting());
+  session->type({{'C', 0x2E, 0x03, LEFT_CTRL_PRESSED, 1}});
+  EXPECT_TRUE(session->waitForText(L"ctrl event 0")) << screenText(*session);
+  session->type({kEscape});
+  EXPECT_EQ(session->waitForExit(), 0u) << screenText(*session);
+}
+
 TEST(ConsoleSession, AProgramStillRunningIsNotReportedAsEnded) {
   auto session = startKeyEcho(L"0");
   ASSERT_NE(session, nullptr);
@@ -103,8 +133,8 @@ TEST(ConsoleSession, AProgramStillRunningIsNotReportedAsEnded) {
 TEST(ConsoleSession, AProgramThatCannotStartSaysWhy) {
   std::string error;
   auto session =
-      wintest::ConsoleSession::start({kKeyEcho.parent_path() / L"no such program.exe", {}, {}, {}},
-                                     error);
+      wintest::ConsoleSession::start(
+          {kKeyEcho.parent_path() / L"no such program.exe", {}, {}, {}, {}}, error);
   EXPECT_EQ(session, nullptr);
   EXPECT_NE(error.find("CreateProcessW failed with error 2"), std::string::npos) << error;
 }
