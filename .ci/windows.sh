@@ -19,6 +19,11 @@ mkdir -p "$WINEPREFIX"
 # and TMPDIR, which stay set here.
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+# wine's background programs start with a server's first program and keep
+# its standard error: wineboot starts them here, on /dev/null, rather than a
+# test whose output ctest would then wait for. The wrapper makes the prefix
+# first if there is none.
+sh cmake/wine-run.sh "$WINEPREFIX" wineboot </dev/null >/dev/null 2>&1
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DVOTELIST_TESTS=ON -DVOTELIST_WERROR=ON
 cmake --build "$build" -j"$(nproc)"

@@ -33,8 +33,10 @@ mkdir -p "$WINEPREFIX"
     wineboot -i </dev/null >/dev/null 2>&1 9>&-
     : >"$WINEPREFIX/.made"
   elif [ "$started" = yes ]; then
-    # wine's background programs start with a new server's first program;
-    # started here, they hold /dev/null instead of the caller's output.
+    # wine's background programs start with a new server's first program
+    # and keep its standard error; started here, they hold /dev/null instead
+    # of the caller's. (Whoever starts a server of their own, as CI does,
+    # runs wineboot the same way.)
     wineboot </dev/null >/dev/null 2>&1 9>&-
   fi
 ) 9>"$WINEPREFIX.lock"
