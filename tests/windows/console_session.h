@@ -1,15 +1,15 @@
-// Runs a Windows console program in a console of its own and shows the
-// tests what a user would see there: keys are typed as console key records,
+// Runs a Windows console program in the tests' console and shows the tests
+// what a user would see there: keys are typed as console key records,
 // and the screen, the cursor and the console modes are read back.
 //
 // The console is the tests' own: the one a process created with
 // CREATE_NO_WINDOW gets, the only kind that works with no display, as under
 // wine in CI (with AllocConsole, or CREATE_NEW_CONSOLE, which makes
 // CREATE_NO_WINDOW count for nothing, every console call fails with error 6
-// there). runInOwnConsole gives the tests one. Each session sizes it,
-// clears nothing and starts the program in it, so the test reads and writes
-// the console while the program runs and after it has ended; sessions run
-// one at a time.
+// there). runInOwnConsole gives the tests one. A session sizes it and starts
+// the program in it, so the test reads and writes the console while the
+// program runs and after it has ended. It clears nothing: ctest runs each
+// test in a process, and so a console, of its own.
 #pragma once
 
 #include <windows.h>
