@@ -35,15 +35,16 @@ std::vector<tools::RecordBytes> manyRecords() {
   return records;
 }
 
-// Whether `pid` sits in poll waiting for its terminal to take output: the
-// system call it is blocked in (/proc/PID/syscall) is poll or ppoll, and the
-// first descriptor it polls asks for POLLOUT (read from /proc/PID/mem).
+// Whether `pid` is blocked on its terminal's output: in write, or in poll
+// (as /proc/PID/syscall says) with POLLOUT asked for its first descriptor
+// (read from /proc/PID/mem).
 bool blockedOnOutput(pid_t pid) {
   std::string proc = "/proc/" + std::to_string(pid);
   std::ifstream syscallFile(proc + "/syscall");
   long number = -1;
   std::string fdsArgument;
   if (!(syscallFile >> number >> fdsArgument)) return false;
+  if (number == SYS_write) return true;
 #ifdef SYS_poll
   bool polling = number == SYS_poll || number == SYS_ppoll;
 #else
