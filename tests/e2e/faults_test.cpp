@@ -54,35 +54,65 @@ class FaultTest : public ::testing::Test {
   std::unique_ptr<PtySession> session;
 };
 
+enum class LimitOutcome { notStarted, outOfMemory, listed };
+
+class AddressSpaceTest : public FaultTest {
+ protected:
+  // Runs votelist under an address-space limit of `limit` bytes and checks
+  // that it listed, or ended with error 12 reported, or never got as far as
+  // running (the loader's status 127, with nothing shown); the terminal is
+  // left as it was found in every case.
+  LimitOutcome runUnder(long limit) {
+    SCOPED_TRACE("--as=" + std::to_string(limit));
+    if (!startSession(session, wrapped({prlimit, "--as=" + std::to_string(limit)}))) {
+      ADD_FAILURE() << "cannot start";
+      return LimitOutcome::notStarted;
+    }
+    std::optional<ExitStatus> status = session->waitExit();
+    if (!status) {
+      ADD_FAILURE() << "still running";
+      return LimitOutcome::notStarted;
+    }
+    EXPECT_TRUE(modesRestored(*session));
+    if (*status == ExitStatus::exitedWith(0)) {
+      EXPECT_EQ(session->transcript().back(), kLastComment);
+      return LimitOutcome::listed;
+    }
+    if (*status == ExitStatus::exitedWith(12)) {
+      EXPECT_EQ(session->capturedStandardOutput(), "Runtime error 012 at 0003:0020.\r\n");
+      return LimitOutcome::outOfMemory;
+    }
+    EXPECT_EQ(*status, ExitStatus::exitedWith(127)) << describe(*status);
+    EXPECT_EQ(session->rawOutput().find("\x1b[2J"), std::string::npos) << "it had started";
+    return LimitOutcome::notStarted;
+  }
+
+  std::string prlimit = systemProgram("prlimit");
+};
+
 // From too little address space to load the program up to enough to list:
-// every run lists, or ends with error 12 reported, or never got as far as
-// running (the loader's status 127, with nothing shown). The terminal is
-// left as it was found in every one.
-TEST_F(FaultTest, EveryAddressSpaceLimitListsOrEndsWithError12) {
+// in coarse steps up to the first limit the program starts with, then in
+// fine steps from just below it, through the limits where the memory runs
+// out, to well past them.
+TEST_F(AddressSpaceTest, EveryLimitListsOrEndsWithError12) {
 #ifdef VOTELIST_SANITIZED
   GTEST_SKIP() << "the sanitizers cannot run under an address-space limit";
 #endif
-  std::string prlimit = systemProgram("prlimit");
   if (prlimit.empty()) GTEST_SKIP() << "no prlimit";
+  constexpr long kCoarseStep = 256 << 10;
+  constexpr long kFineStep = 16 << 10;
+  long firstStart = 1 << 20;
+  while (firstStart < (64 << 20) && runUnder(firstStart) == LimitOutcome::notStarted) {
+    firstStart += kCoarseStep;
+  }
   int listed = 0;
   int outOfMemory = 0;
-  for (long limit = 1 << 20; limit <= 12 << 20; limit += 96 << 10) {
-    SCOPED_TRACE("--as=" + std::to_string(limit));
-    ASSERT_TRUE(startSession(session, wrapped({prlimit, "--as=" + std::to_string(limit)})));
-    std::optional<ExitStatus> status = session->waitExit();
-    ASSERT_TRUE(status) << "still running";
-    EXPECT_TRUE(modesRestored(*session));
-    if (*status == ExitStatus::exitedWith(0)) {
-      ++listed;
-      EXPECT_EQ(session->transcript().back(), kLastComment);
-    } else if (*status == ExitStatus::exitedWith(12)) {
-      ++outOfMemory;
-      EXPECT_EQ(session->capturedStandardOutput(), "Runtime error 012 at 0003:0020.\r\n");
-    } else {
-      EXPECT_EQ(*status, ExitStatus::exitedWith(127)) << describe(*status);
-      EXPECT_EQ(session->rawOutput().find("\x1b[2J"), std::string::npos) << "it had started";
-    }
+  for (long limit = firstStart - kCoarseStep; limit < firstStart + (2 << 20); limit += kFineStep) {
+    LimitOutcome outcome = runUnder(limit);
+    listed += outcome == LimitOutcome::listed ? 1 : 0;
+    outOfMemory += outcome == LimitOutcome::outOfMemory ? 1 : 0;
   }
+  EXPECT_GT(outOfMemory, 0) << "no limit ran out of memory";
   EXPECT_GT(listed, 0) << "no limit was enough to list";
   RecordProperty("outOfMemoryRuns", outOfMemory);
 }
