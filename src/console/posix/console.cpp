@@ -95,24 +95,9 @@ std::size_t Console::pausesReady(std::size_t limit) const {
 }
 
 ConsoleStatus Console::flush() {
-  while (outputSent_ < output_.size()) {
-    ssize_t written =
-        terminal_.writeSome(output_.data() + outputSent_, output_.size() - outputSent_);
-    if (written > 0) {
-      outputSent_ += static_cast<std::size_t>(written);
-      continue;
-    }
-    int error = written == 0 ? EIO : errno;
-    if (error == EINTR) continue;
-    if (error != EAGAIN) {
-      // A terminal that takes nothing has gone away; asking again would spin.
-      dropOutput();
-      return ConsoleStatus::failure(error);
-    }
-    if (ConsoleStatus status = waitUntilWritable(); !status.ok()) return status;
-  }
+  ConsoleStatus status = send(-1);
   dropOutput();
-  return ConsoleStatus::success();
+  return status;
 }
 
 ConsoleStatus Console::release() {
@@ -153,12 +138,12 @@ ConsoleStatus Console::actOnBreak(bool writeBlocked) {
   // and the "^C" is shown only if the terminal takes it within a short time.
   if (!writeBlocked) {
     writer_.writeLine("^C", output_);
-    if (sendWithin(kBreakOutputWaitMs)) return ConsoleStatus::breakPressed();
+    if (send(kBreakOutputWaitMs).ok()) return ConsoleStatus::breakPressed();
   }
   dropOutput();
   static_cast<void>(::tcflush(terminal_.fd(), TCOFLUSH));
   output_.append(kBreakEcho);
-  static_cast<void>(sendWithin(kBreakOutputWaitMs));
+  static_cast<void>(send(kBreakOutputWaitMs));
   dropOutput();
   return ConsoleStatus::breakPressed();
 }
@@ -191,9 +176,10 @@ ConsoleStatus Console::waitUntilWritable() {
   return ConsoleStatus::success();
 }
 
-// Writes out what is waiting, giving up once the terminal has taken nothing
-// for `stallMs`. Whether it all went out.
-bool Console::sendWithin(int stallMs) {
+// Writes out what is waiting. When the terminal takes nothing for now, waits
+// for it with the signals in view (`stallMs` < 0), or gives up with
+// ETIMEDOUT once it has taken nothing for `stallMs`.
+ConsoleStatus Console::send(int stallMs) {
   while (outputSent_ < output_.size()) {
     ssize_t written =
         terminal_.writeSome(output_.data() + outputSent_, output_.size() - outputSent_);
@@ -201,13 +187,22 @@ bool Console::sendWithin(int stallMs) {
       outputSent_ += static_cast<std::size_t>(written);
       continue;
     }
-    if (written < 0 && errno == EINTR) continue;
-    if (written == 0 || errno != EAGAIN) return false;
-    pollfd writable{terminal_.fd(), POLLOUT, 0};
-    int ready = ::poll(&writable, 1, stallMs);
-    if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
+    int error = written == 0 ? EIO : errno;
+    if (error == EINTR) continue;
+    // A terminal that takes nothing has gone away; asking again would spin.
+    if (error != EAGAIN) return ConsoleStatus::failure(error);
+    ConsoleStatus status = stallMs < 0 ? waitUntilWritable() : waitWritableWithin(stallMs);
+    if (!status.ok()) return status;
   }
-  return true;
+  return ConsoleStatus::success();
+}
+
+ConsoleStatus Console::waitWritableWithin(int stallMs) {
+  pollfd writable{terminal_.fd(), POLLOUT, 0};
+  int ready = ::poll(&writable, 1, stallMs);
+  if (ready == 0) return ConsoleStatus::failure(ETIMEDOUT);
+  if (ready < 0 && errno != EINTR) return ConsoleStatus::failure(errno);
+  return ConsoleStatus::success();
 }
 
 void Console::dropOutput() {

@@ -57,8 +57,9 @@ class Console {
   ConsoleStatus actOnSignals(bool writeBlocked);
   ConsoleStatus actOnBreak(bool writeBlocked);
   ConsoleStatus suspend();
+  ConsoleStatus send(int stallMs);
   ConsoleStatus waitUntilWritable();
-  bool sendWithin(int stallMs);
+  ConsoleStatus waitWritableWithin(int stallMs);
   void dropOutput();
   bool takeDecodedKey(bool moreMayFollow, std::uint8_t& code);
   ConsoleStatus waitForInput(int timeoutMs, bool& timedOut);
