@@ -1,5 +1,6 @@
 #include "app/run_listing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <unistd.h>
@@ -39,7 +40,8 @@ void takeRecordStorage(votes::VoteRecord& record, votes::VoteLines& lines) {
                             &record.yearsBbsing, &record.generalComment}) {
     text->reserve(kLongestText);
   }
-  for (std::string& line : lines) line.reserve(votes::kMaxLabelledLine + kLongestText);
+  // A labelled line is cut to kMaxLabelledLine; the comment's line is its text.
+  for (std::string& line : lines) line.reserve(std::max(votes::kMaxLabelledLine, kLongestText));
 }
 
 // The terminal goes back as the run ends; a failure to put it back is the

@@ -149,6 +149,9 @@ TEST_F(FaultTest, FailedRestoreIsReportedWithItsNumber) {
 // With standard input, output and error closed and no descriptor left, the
 // standard ones cannot be kept taken: the status says why.
 TEST_F(FaultTest, NoDescriptorLeftEndsWithEmfile) {
+#ifdef VOTELIST_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime loops at start-up with no descriptor to open";
+#endif
   LaunchOptions options = directory.listing();
   // The shell closes them first: its own redirections would need descriptors.
   options.argv = {"/bin/sh", "-c", "exec <&- >&- 2>&-; ulimit -n 2 || exit 99; exec \"$0\"",
