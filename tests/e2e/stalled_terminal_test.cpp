@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -75,6 +76,27 @@ bool blockedOnOutput(pid_t pid) {
                                        << syscallLine << "; " << statLine;
 }
 
+// The state letter in /proc/PID/stat: 'T' stopped, 'Z' ended (and not yet
+// reaped: the session and the job-control parent only look at the end).
+char processState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t nameEnd = stat.rfind(')');
+  return nameEnd != std::string::npos && nameEnd + 2 < stat.size() ? stat[nameEnd + 2] : '?';
+}
+
+// Waits, still without reading the terminal, until the program is in `state`:
+// what it does must not need the terminal to take its output again.
+::testing::AssertionResult reachesState(pid_t pid, char state) {
+  auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (processState(pid) == state) return ::testing::AssertionSuccess();
+    std::this_thread::sleep_for(milliseconds{10});
+  }
+  return ::testing::AssertionFailure() << "state " << processState(pid) << ", not " << state
+                                       << ", while the terminal takes no output";
+}
+
 class StalledTerminalTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(0, directory.write(manyRecords())); }
@@ -110,12 +132,14 @@ class StalledTerminalTest : public ::testing::Test {
 TEST_F(StalledTerminalTest, BreakKeyEndsTheRunWithTheTerminalRestored) {
   ASSERT_NO_FATAL_FAILURE(startStalled(false));
   session->type("\x03");
+  ASSERT_TRUE(reachesState(session->programPid(), 'Z'));
   EXPECT_TRUE(endsByBreakKey());
 }
 
 TEST_F(StalledTerminalTest, CtrlZStopsTheRunWithTheTerminalRestored) {
   ASSERT_NO_FATAL_FAILURE(startStalled(true));
   session->type("\x1a");
+  ASSERT_TRUE(reachesState(session->programPid(), 'T'));
   std::optional<JobEvent> event = session->waitJobEvent();
   ASSERT_TRUE(event) << "the job-control parent saw nothing";
   ASSERT_EQ(event->kind, JobEvent::Kind::stopped);
