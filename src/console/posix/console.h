@@ -47,9 +47,9 @@ class Console {
   [[nodiscard]] std::size_t pausesReady(std::size_t limit) const;
   // Writes out everything written so far.
   ConsoleStatus flush();
-  // Puts the signals and the terminal's settings back and closes the
+  // Puts the terminal's settings and the signals back and closes the
   // terminal. Called on every way out; fails when the settings cannot be put
-  // back.
+  // back (or the terminal not closed).
   ConsoleStatus release();
 
  private:
