@@ -4,9 +4,9 @@
 // The input is decoded key after key the way the console does it: first with
 // more bytes possibly to come, and where that asks for more, settled with
 // nothing more to come. The target traps when a result breaks the decoder's
-// promises: consumed stays within the input, settling always yields a key of
-// at least one byte (so decoding a whole input ends), and a key with a second
-// code has 0 as its first.
+// promises: consumed stays within the input, settling always yields a key (or
+// a report that is no key press) of at least one byte, so decoding a whole
+// input ends, and a key with a second code has 0 as its first.
 //
 // It also checks that a key press, once decided, stays decided: when a prefix
 // of the bytes already decodes to a key, the longer input decodes to the same
@@ -33,7 +33,7 @@ using Bytes = std::span<const std::uint8_t>;
 constexpr std::size_t kLongestPrefixTried = 64;
 
 void checkKey(const KeyDecodeResult& result, Bytes input) {
-  require(result.kind == KeyDecodeResult::Kind::key);
+  require(result.kind != KeyDecodeResult::Kind::needMore);
   require(result.consumed >= 1);
   require(result.consumed <= input.size());
   if (result.codes.hasSecond) require(result.codes.first == 0);
@@ -48,9 +48,9 @@ void checkDecidedEarly(Bytes input, const KeyDecodeResult& whole) {
     Bytes prefix = input.first(length);
     KeyDecodeResult early = decodeKey(prefix, true);
     require(early.consumed <= prefix.size());
-    if (early.kind == KeyDecodeResult::Kind::key) {
+    if (early.kind != KeyDecodeResult::Kind::needMore) {
       checkKey(early, prefix);
-      require(whole.kind == KeyDecodeResult::Kind::key);
+      require(whole.kind == early.kind);
       require(whole.consumed == early.consumed);
       require(whole.codes == early.codes);
       return;
@@ -73,6 +73,7 @@ std::size_t decodeOne(Bytes input) {
   // A printable ASCII byte that does not start a sequence is its own key.
   std::uint8_t lead = input.front();
   if (lead >= 0x20 && lead < 0x7F) {
+    require(result.kind == KeyDecodeResult::Kind::key);
     require(result.consumed == 1);
     require(!result.codes.hasSecond);
     require(result.codes.first == lead);

@@ -97,6 +97,11 @@ std::vector<Seed> keyDecoderSeeds() {
       {"utf8-broken", "\xc3 \xe2\x98 \xff\xfe \xed\xa0\x80"},
       {"controls", "\r\n\t\x7f\x08\x03\x1a\x00"s},
       {"mixed", "y\x1b[Bn\x1bOQ\r"},
+      {"alt-f1-ss3", "\x1b\x1bOP"},
+      {"modify-other-keys", "\x1b[27;5;97~\x1b[27;2;65~"},
+      {"csi-u", "\x1b[97;5u\x1b[49:33;2u\x1b[97;;65u"},
+      {"kitty-events", "\x1b[57441u\x1b[97;2u\x1b[57441;2:3u\x1b[1;1:3P"},
+      {"rxvt-shift-f3", "\x1b[25~\x1b[25^\x1b[3$"},
   };
 }
 

@@ -27,6 +27,7 @@
 #include "console/dos_writer.h"
 #include "fuzz_check.h"
 #include "terminal_text.h"
+#include "utf8.h"
 #include "votes/render_vote_record.h"
 #include "votes/vote_record.h"
 
@@ -117,8 +118,8 @@ void checkBlock(const Record& bytes, const votes::VoteLines& lines) {
 void checkGlyphTable() {
   for (int code = 0; code < 256; ++code) {
     std::string_view glyph = console::cp437Glyph(static_cast<unsigned char>(code));
-    std::vector<char32_t> codePoints;
-    require(fuzz::decodeUtf8(glyph, codePoints));
+    std::u32string codePoints;
+    require(test_support::decodeUtf8(glyph, codePoints));
     require(codePoints.size() == 1);
     require(fuzz::isDrawn(codePoints.front()));
     if (code >= 0x20 && code < 0x7F) require(codePoints.front() == static_cast<char32_t>(code));
@@ -129,8 +130,8 @@ void checkGlyphTable() {
 // controls only, leaving the terminal's cursor where the writer says it is.
 // Returns the terminal's column after them.
 int checkWritten(std::string_view written, int terminalColumn, const console::DosWriter& writer) {
-  static std::vector<char32_t> codePoints;  // kept, so that checking allocates nothing
-  require(fuzz::decodeUtf8(written, codePoints));
+  static std::u32string codePoints;  // kept, so that checking allocates nothing
+  require(test_support::decodeUtf8(written, codePoints));
   require(fuzz::onlyDrawnOrActing(codePoints));
   std::optional<int> column = fuzz::columnAfter(codePoints, terminalColumn, writer.columns());
   require(column.has_value());

@@ -1,16 +1,18 @@
 // Key decoding: terminal byte sequences to the codes the PC's keyboard gives.
 //
-// Terminals disagree on what a key sends (xterm, VT220, rxvt, the Linux
-// console), so every common form is read. Whatever is not recognised still
-// counts as exactly one key press, so a stray report or an exotic key never
-// turns into a burst of letters. Each call looks at no more than one
-// sequence's worth of bytes.
+// The input is cut into tokens the way ECMA-48 does it (control sequences
+// with their parameters, intermediates and final byte; SS3; single bytes;
+// UTF-8 characters), and tables keyed by the final byte and the first number
+// name the key; pc_keys gives its codes for the modifiers held. Terminals
+// disagree on what a key sends (xterm, VT220, rxvt, the Linux console,
+// modifyOtherKeys, the CSI u form of kitty, foot, WezTerm and tmux), so every
+// common form is read. Whatever is not recognised still counts as exactly
+// one key press, so a stray report or an exotic key never turns into a burst
+// of letters. Each call looks at no more than one sequence's worth of bytes.
 #include "console/key_decoder.h"
 
 #include <algorithm>
 #include <array>
-
-#include "console/cp437.h"
 
 namespace console {
 namespace {
@@ -19,23 +21,31 @@ using Bytes = std::span<const std::uint8_t>;
 using Kind = KeyDecodeResult::Kind;
 
 constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kNoCharacter = '?';  // a typed character the PC set lacks
-constexpr std::uint8_t kUnknownScan = 0;    // a key the PC has no scan code for
+constexpr char32_t kNoCharacter = '?';  // what an invalid or cut-off character gives
 // No key sends more; past this a sequence is settled so that a stream of
 // garbage costs bounded work per call.
 constexpr std::size_t kMaxSequence = 32;
 
-KeyDecodeResult needMore() { return {}; }
+// The front of the input: need more, or `consumed` bytes that are a key press
+// (`press`) or a report that is none.
+struct Token {
+  Kind kind = Kind::needMore;
+  std::size_t consumed = 0;
+  PcKeyPress press;
+};
 
-KeyDecodeResult characterKey(std::size_t consumed, std::uint8_t code) {
-  return {Kind::key, consumed, {code, 0, false}};
+Token needMore() { return {}; }
+Token keyToken(std::size_t consumed, PcKeyPress press) { return {Kind::key, consumed, press}; }
+Token characterToken(std::size_t consumed, char32_t character) {
+  return keyToken(consumed, PcKeyPress::ofCharacter(character));
 }
+Token unknownKey(std::size_t consumed) { return keyToken(consumed, PcKeyPress::unknownKey()); }
+Token notKey(std::size_t consumed) { return {Kind::notKey, consumed, {}}; }
 
-KeyDecodeResult scanKey(std::size_t consumed, std::uint8_t scan) {
-  return {Kind::key, consumed, {0, scan, true}};
+PcKeyPress withModifiers(PcKeyPress press, Modifiers modifiers) {
+  press.modifiers |= modifiers;
+  return press;
 }
-
-KeyDecodeResult unknownKey(std::size_t consumed) { return scanKey(consumed, kUnknownScan); }
 
 // ---------------------------------------------------------------- UTF-8
 
@@ -81,161 +91,36 @@ Utf8Scan scanUtf8(Bytes bytes) {
   return {Utf8Scan::Status::complete, length, codePoint};
 }
 
-KeyDecodeResult decodeUtf8Character(Bytes input, bool moreMayFollow) {
+Token decodeUtf8Character(Bytes input, bool moreMayFollow) {
   const Utf8Scan scan = scanUtf8(input);
   switch (scan.status) {
     case Utf8Scan::Status::complete:
-      return characterKey(scan.length, cp437FromCodePoint(scan.codePoint).value_or(kNoCharacter));
+      return characterToken(scan.length, scan.codePoint);
     case Utf8Scan::Status::partial:
-      return moreMayFollow ? needMore() : characterKey(scan.length, kNoCharacter);
+      return moreMayFollow ? needMore() : characterToken(scan.length, kNoCharacter);
     case Utf8Scan::Status::invalid:
       break;
   }
-  return characterKey(scan.length, kNoCharacter);
+  return characterToken(scan.length, kNoCharacter);
 }
 
-// ---------------------------------------------------------------- PC keys
+// ---------------------------------------------------------------- single bytes
 
-// A key without a character and its PC scan codes; 0 where the PC has no
-// code for that modifier, and the plain code is given instead.
-struct SpecialKey {
-  std::uint8_t plain;
-  std::uint8_t shift;
-  std::uint8_t ctrl;
-  std::uint8_t alt;
-};
-
-constexpr SpecialKey kUp{72, 0, 141, 152};
-constexpr SpecialKey kDown{80, 0, 145, 160};
-constexpr SpecialKey kLeft{75, 0, 115, 155};
-constexpr SpecialKey kRight{77, 0, 116, 157};
-constexpr SpecialKey kHome{71, 0, 119, 151};
-constexpr SpecialKey kEnd{79, 0, 117, 159};
-constexpr SpecialKey kPageUp{73, 0, 132, 153};
-constexpr SpecialKey kPageDown{81, 0, 118, 161};
-constexpr SpecialKey kInsert{82, 0, 146, 162};
-constexpr SpecialKey kDelete{83, 0, 147, 163};
-constexpr SpecialKey kKeypadCentre{76, 0, 0, 0};
-constexpr SpecialKey kBackTab{15, 0, 0, 0};
-
-constexpr std::array<SpecialKey, 12> kFunctionKeys = {{
-    {59, 84, 94, 104},
-    {60, 85, 95, 105},
-    {61, 86, 96, 106},
-    {62, 87, 97, 107},
-    {63, 88, 98, 108},
-    {64, 89, 99, 109},
-    {65, 90, 100, 110},
-    {66, 91, 101, 111},
-    {67, 92, 102, 112},
-    {68, 93, 103, 113},
-    {133, 135, 137, 139},
-    {134, 136, 138, 140},
-}};
-
-// Modifier bits as xterm reports them, in its parameter minus one.
-constexpr unsigned kShift = 1;
-constexpr unsigned kAlt = 2;
-constexpr unsigned kCtrl = 4;
-
-unsigned modifiersFromParameter(unsigned parameter) { return parameter >= 1 ? (parameter - 1) & 7u : 0; }
-
-// The PC reports one modifier per key: Alt wins over Ctrl, Ctrl over Shift.
-std::uint8_t scanCodeFor(const SpecialKey& key, unsigned modifiers) {
-  std::uint8_t modified = 0;
-  if (modifiers & kAlt)
-    modified = key.alt;
-  else if (modifiers & kCtrl)
-    modified = key.ctrl;
-  else if (modifiers & kShift)
-    modified = key.shift;
-  return modified != 0 ? modified : key.plain;
-}
-
-// The final byte shared by the CSI and SS3 forms of cursor and F1-F4 keys.
-const SpecialKey* keyForFinalLetter(std::uint8_t final) {
-  switch (final) {
-    case 'A': return &kUp;
-    case 'B': return &kDown;
-    case 'C': return &kRight;
-    case 'D': return &kLeft;
-    case 'H': return &kHome;
-    case 'F': return &kEnd;
-    case 'E': return &kKeypadCentre;
-    case 'P': return &kFunctionKeys[0];
-    case 'Q': return &kFunctionKeys[1];
-    case 'R': return &kFunctionKeys[2];
-    case 'S': return &kFunctionKeys[3];
-    case 'Z': return &kBackTab;
-    default: return nullptr;
+// The key a byte below 0x80 stands for. Control bytes are Ctrl with the key
+// that makes them, so that Alt with them (ESC and the byte) is Alt with that
+// key, as on the PC where Alt wins over Ctrl.
+PcKeyPress pressOfByte(std::uint8_t byte) {
+  switch (byte) {
+    case '\t': return PcKeyPress::ofKey(PcKey::tab);
+    case '\r': return PcKeyPress::ofKey(PcKey::enter);
+    case 0x08: case 0x7F: return PcKeyPress::ofKey(PcKey::backspace);  // old and modern Backspace
+    case kEscape: return PcKeyPress::ofKey(PcKey::escape);
+    case 0x00: return PcKeyPress::ofCharacter('2', kCtrl);  // Ctrl-@: 0, 3 as the PC reports it
+    default: break;
   }
+  if (byte < 0x20) return PcKeyPress::ofCharacter(byte + 0x40u, kCtrl);
+  return PcKeyPress::ofCharacter(byte);
 }
-
-// rxvt's lower-case arrows: ESC [ a..d are shifted, ESC O a..d are with Ctrl.
-const SpecialKey* arrowForLowerCase(std::uint8_t final) {
-  switch (final) {
-    case 'a': return &kUp;
-    case 'b': return &kDown;
-    case 'c': return &kRight;
-    case 'd': return &kLeft;
-    default: return nullptr;
-  }
-}
-
-// The number in VT220-style `ESC [ n ~` keys (also used by rxvt's ^ $ @).
-const SpecialKey* keyForVt220Number(unsigned number) {
-  switch (number) {
-    case 1: case 7: return &kHome;
-    case 2: return &kInsert;
-    case 3: return &kDelete;
-    case 4: case 8: return &kEnd;
-    case 5: return &kPageUp;
-    case 6: return &kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return &kFunctionKeys[number - 11];
-    case 17: case 18: case 19: case 20: case 21: return &kFunctionKeys[number - 12];
-    case 23: return &kFunctionKeys[10];
-    case 24: return &kFunctionKeys[11];
-    default: return nullptr;
-  }
-}
-
-// ESC followed by a plain byte is that key with Alt held: the PC gives the
-// scan code of the key's position, the same for either case.
-constexpr std::array<std::uint8_t, 128> buildAltScanCodes() {
-  std::array<std::uint8_t, 128> codes{};
-  constexpr std::array<const char*, 3> letterRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr std::array<std::uint8_t, 3> rowStarts = {16, 30, 44};
-  for (std::size_t row = 0; row < letterRows.size(); ++row) {
-    const char* letters = letterRows[row];
-    for (std::uint8_t i = 0; letters[i] != '\0'; ++i) {
-      const auto lower = static_cast<std::uint8_t>(letters[i]);
-      const auto scan = static_cast<std::uint8_t>(rowStarts[row] + i);
-      codes[lower] = scan;
-      codes[lower - 'a' + 'A'] = scan;
-    }
-  }
-  for (std::uint8_t digit = 1; digit <= 9; ++digit) codes['0' + digit] = static_cast<std::uint8_t>(119 + digit);
-  codes['0'] = 129;
-  codes['-'] = 130;
-  codes['='] = 131;
-  codes['['] = 26;
-  codes[']'] = 27;
-  codes[';'] = 39;
-  codes['\''] = 40;
-  codes['`'] = 41;
-  codes['\\'] = 43;
-  codes[','] = 51;
-  codes['.'] = 52;
-  codes['/'] = 53;
-  codes[0x7F] = 14;  // Backspace, as modern terminals send it
-  codes[0x08] = 14;  // Backspace, as older ones do
-  codes['\r'] = 28;
-  codes['\t'] = 165;
-  codes[kEscape] = 1;
-  return codes;
-}
-
-constexpr std::array<std::uint8_t, 128> kAltScanCodes = buildAltScanCodes();
 
 // ---------------------------------------------------------------- sequences
 
@@ -243,6 +128,7 @@ bool isParameterByte(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool isIntermediateByte(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool isFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+bool isLowerCase(std::uint8_t b) { return b >= 'a' && b <= 'z'; }
 
 struct Sequence {
   enum class Status { complete, incomplete, malformed, tooLong };
@@ -276,66 +162,211 @@ Sequence scanSequence(Bytes input, std::size_t start, bool allowIntermediates) {
   return {Sequence::Status::complete, i, parameters, intermediates, input[i]};
 }
 
-// Up to two numeric parameters, as every key form uses; 0 stands for an
-// omitted one.
+// A modifier parameter is one more than its bits; 0 is an omitted one.
+unsigned modifierBitsOf(unsigned parameter) { return parameter >= 1 ? parameter - 1 : 0; }
+
+// The numbers of a sequence: fields split by ';', each a number with
+// sub-parameters split by ':' (the CSI u form's `code:shifted` and
+// `modifiers:event`). An omitted number is 0.
 struct Parameters {
-  std::array<unsigned, 2> values{};
-  std::size_t count = 0;
-  bool valid = true;  // only digits and ';', and at most two numbers
+  static constexpr std::size_t kFields = 3;
+  static constexpr std::size_t kParts = 3;
+  std::array<std::array<unsigned, kParts>, kFields> values{};
+  std::array<std::size_t, kFields> parts{};  // numbers in each field given
+  std::size_t count = 0;                     // fields given
+  bool valid = true;  // only digits, ';' and ':', within the bounds above
+
+  unsigned number(std::size_t field, std::size_t part = 0) const { return field < count ? values[field][part] : 0; }
+  bool hasSubParameters(std::size_t field) const { return field < count && parts[field] > 1; }
+  // The modifier field's bits past one: Shift 1, Alt 2, Ctrl 4, then bits
+  // the PC has no key for (Super, Hyper, Meta) and the lock states.
+  unsigned modifierBits() const { return modifierBitsOf(number(1)); }
+  Modifiers modifiers() const { return modifierBits() & (kShift | kAlt | kCtrl); }
+  bool capsLock() const { return (modifierBits() & 64u) != 0; }
+  bool released() const { return number(1, 1) == 3; }  // event type 3; 1 is a press, 2 a repeat
 };
+
+// No key has a larger number: the largest Unicode code point has 7 digits.
+constexpr unsigned kLargestNumber = 9999999;
 
 Parameters parseParameters(Bytes bytes) {
   Parameters parsed;
   if (bytes.empty()) return parsed;
   parsed.count = 1;
+  parsed.parts[0] = 1;
   for (const std::uint8_t b : bytes) {
-    if (b == ';') {
-      if (++parsed.count > parsed.values.size()) parsed.valid = false;
-    } else if (!isDigit(b)) {
+    std::size_t& parts = parsed.parts[parsed.count - 1];
+    const bool tooMany =
+        (b == ';' && parsed.count == Parameters::kFields) || (b == ':' && parts == Parameters::kParts);
+    if (tooMany || (b != ';' && b != ':' && !isDigit(b))) {
       parsed.valid = false;
-    } else if (parsed.valid) {
-      unsigned& value = parsed.values[parsed.count - 1];
-      value = std::min(value * 10 + (b - '0'), 9999u);  // no key has a larger number
+      break;
+    }
+    if (b == ';') {
+      parsed.parts[parsed.count++] = 1;
+    } else if (b == ':') {
+      ++parts;
+    } else {
+      unsigned& value = parsed.values[parsed.count - 1][parts - 1];
+      value = std::min(value * 10 + (b - '0'), kLargestNumber);
     }
   }
   return parsed;
 }
 
-// A key given by its final letter: `ESC [ X`, or with xterm's modifier
-// `ESC [ 1 ; m X`. `singleIsModifier` accepts SS3's older `ESC O m X`.
-std::uint8_t letterKeyScanCode(const SpecialKey& key, const Parameters& p, bool singleIsModifier) {
-  if (p.count == 0) return key.plain;
-  if (p.count == 1 && singleIsModifier) return scanCodeFor(key, modifiersFromParameter(p.values[0]));
-  if (p.values[0] > 1) return kUnknownScan;
-  if (p.count == 1) return key.plain;
-  return scanCodeFor(key, modifiersFromParameter(p.values[1]));
-}
+// A key a sequence names by its final byte and first number (letter finals
+// take an omitted number as 1), with the modifiers the form itself implies.
+struct SequenceKey {
+  std::uint8_t final;
+  unsigned number;
+  PcKey key;
+  Modifiers implied;
+};
 
-std::uint8_t vt220ScanCode(const Parameters& p, unsigned modifiers) {
-  const SpecialKey* key = keyForVt220Number(p.values[0]);
-  return key != nullptr ? scanCodeFor(*key, modifiers) : kUnknownScan;
-}
+constexpr SequenceKey kCsiKeys[] = {
+    {'A', 1, PcKey::up, 0}, {'B', 1, PcKey::down, 0}, {'C', 1, PcKey::right, 0}, {'D', 1, PcKey::left, 0},
+    {'H', 1, PcKey::home, 0}, {'F', 1, PcKey::end, 0}, {'E', 1, PcKey::keypadCentre, 0},
+    {'G', 1, PcKey::keypadCentre, 0},  // VT220's keypad 5
+    {'P', 1, PcKey::f1, 0}, {'Q', 1, PcKey::f2, 0}, {'R', 1, PcKey::f3, 0}, {'S', 1, PcKey::f4, 0},
+    {'Z', 1, PcKey::tab, kShift},
+    // rxvt's shifted arrows
+    {'a', 1, PcKey::up, kShift}, {'b', 1, PcKey::down, kShift},
+    {'c', 1, PcKey::right, kShift}, {'d', 1, PcKey::left, kShift},
+    // VT220's numbered keys
+    {'~', 1, PcKey::home, 0}, {'~', 2, PcKey::insert, 0}, {'~', 3, PcKey::del, 0}, {'~', 4, PcKey::end, 0},
+    {'~', 5, PcKey::pageUp, 0}, {'~', 6, PcKey::pageDown, 0}, {'~', 7, PcKey::home, 0}, {'~', 8, PcKey::end, 0},
+    {'~', 11, PcKey::f1, 0}, {'~', 12, PcKey::f2, 0}, {'~', 13, PcKey::f3, 0}, {'~', 14, PcKey::f4, 0},
+    {'~', 15, PcKey::f5, 0}, {'~', 17, PcKey::f6, 0}, {'~', 18, PcKey::f7, 0}, {'~', 19, PcKey::f8, 0},
+    {'~', 20, PcKey::f9, 0}, {'~', 21, PcKey::f10, 0}, {'~', 23, PcKey::f11, 0}, {'~', 24, PcKey::f12, 0},
+    // rxvt and the Linux console: Shift+F3 to F10 go on after F12 (their
+    // Shift+F1 and F2 send F11 and F12's numbers)
+    {'~', 25, PcKey::f3, kShift}, {'~', 26, PcKey::f4, kShift}, {'~', 28, PcKey::f5, kShift},
+    {'~', 29, PcKey::f6, kShift}, {'~', 31, PcKey::f7, kShift}, {'~', 32, PcKey::f8, kShift},
+    {'~', 33, PcKey::f9, kShift}, {'~', 34, PcKey::f10, kShift},
+};
 
-// The scan code of a complete CSI sequence, or kUnknownScan.
-std::uint8_t csiScanCode(const Sequence& sequence) {
-  const Parameters p = parseParameters(sequence.parameters);
-  if (!p.valid || !sequence.intermediates.empty()) return kUnknownScan;
-  const std::uint8_t final = sequence.final;
-  if (const SpecialKey* key = keyForFinalLetter(final)) return letterKeyScanCode(*key, p, false);
-  if (const SpecialKey* arrow = arrowForLowerCase(final)) return p.count == 0 ? scanCodeFor(*arrow, kShift) : kUnknownScan;
-  if (final == 'G' && p.count == 0) return kKeypadCentre.plain;  // VT220 keypad 5
-  if (final == '~' && p.count >= 1) return vt220ScanCode(p, p.count == 2 ? modifiersFromParameter(p.values[1]) : 0);
-  if (p.count != 1) return kUnknownScan;
-  switch (final) {  // rxvt marks the modifier in the final byte
-    case '^': return vt220ScanCode(p, kCtrl);
-    case '$': return vt220ScanCode(p, kShift);
-    case '@': return vt220ScanCode(p, kCtrl | kShift);
-    default: return kUnknownScan;
+constexpr SequenceKey kSs3Keys[] = {
+    {'A', 1, PcKey::up, 0}, {'B', 1, PcKey::down, 0}, {'C', 1, PcKey::right, 0}, {'D', 1, PcKey::left, 0},
+    {'H', 1, PcKey::home, 0}, {'F', 1, PcKey::end, 0}, {'E', 1, PcKey::keypadCentre, 0},
+    {'P', 1, PcKey::f1, 0}, {'Q', 1, PcKey::f2, 0}, {'R', 1, PcKey::f3, 0}, {'S', 1, PcKey::f4, 0},
+    // rxvt's arrows with Ctrl
+    {'a', 1, PcKey::up, kCtrl}, {'b', 1, PcKey::down, kCtrl},
+    {'c', 1, PcKey::right, kCtrl}, {'d', 1, PcKey::left, kCtrl},
+};
+
+// rxvt marks the modifier of a numbered key in its final byte.
+constexpr Modifiers rxvtModifiers(std::uint8_t final) {
+  switch (final) {
+    case '$': return kShift;
+    case '^': return kCtrl;
+    case '@': return kCtrl | kShift;
+    default: return 0;
   }
 }
 
+const SequenceKey* findKey(std::span<const SequenceKey> table, std::uint8_t final, unsigned number) {
+  if (number == 0 && final != '~') number = 1;
+  const auto found = std::find_if(table.begin(), table.end(), [&](const SequenceKey& key) {
+    return key.final == final && key.number == number;
+  });
+  return found == table.end() ? nullptr : &*found;
+}
+
+// kitty's numbers, in the private use area, for keys that have no Unicode
+// character: the lock keys and the modifiers alone give the PC nothing.
+constexpr char32_t kKittyCapsLock = 57358;
+constexpr char32_t kKittyNumLock = 57360;
+constexpr char32_t kKittyLeftShift = 57441;
+constexpr char32_t kKittyIsoLevel5Shift = 57454;
+constexpr char32_t kKittyKeypadZero = 57399;
+
+// kitty's keypad, from KP_0 on: with NumLock, characters; without, the
+// cursor keys.
+constexpr std::array<PcKeyPress, 29> kKittyKeypad = {{
+    PcKeyPress::ofCharacter('0'), PcKeyPress::ofCharacter('1'), PcKeyPress::ofCharacter('2'),
+    PcKeyPress::ofCharacter('3'), PcKeyPress::ofCharacter('4'), PcKeyPress::ofCharacter('5'),
+    PcKeyPress::ofCharacter('6'), PcKeyPress::ofCharacter('7'), PcKeyPress::ofCharacter('8'),
+    PcKeyPress::ofCharacter('9'), PcKeyPress::ofCharacter('.'), PcKeyPress::ofCharacter('/'),
+    PcKeyPress::ofCharacter('*'), PcKeyPress::ofCharacter('-'), PcKeyPress::ofCharacter('+'),
+    PcKeyPress::ofKey(PcKey::keypadEnter), PcKeyPress::ofCharacter('='), PcKeyPress::ofCharacter(','),
+    PcKeyPress::ofKey(PcKey::left), PcKeyPress::ofKey(PcKey::right), PcKeyPress::ofKey(PcKey::up),
+    PcKeyPress::ofKey(PcKey::down), PcKeyPress::ofKey(PcKey::pageUp), PcKeyPress::ofKey(PcKey::pageDown),
+    PcKeyPress::ofKey(PcKey::home), PcKeyPress::ofKey(PcKey::end), PcKeyPress::ofKey(PcKey::insert),
+    PcKeyPress::ofKey(PcKey::del), PcKeyPress::ofKey(PcKey::keypadCentre),
+}};
+
+bool isLockOrModifierAlone(char32_t code) {
+  return (code >= kKittyCapsLock && code <= kKittyNumLock) ||
+         (code >= kKittyLeftShift && code <= kKittyIsoLevel5Shift);
+}
+
+// The key that a code point in modifyOtherKeys or the CSI u form stands for.
+PcKeyPress pressOfCodePoint(char32_t code) {
+  if (code < 0x20 || code == 0x7F) return pressOfByte(static_cast<std::uint8_t>(code));
+  if (code >= kKittyKeypadZero && code - kKittyKeypadZero < kKittyKeypad.size())
+    return kKittyKeypad[code - kKittyKeypadZero];
+  const bool privateUse = code >= 0xE000 && code <= 0xF8FF;  // kitty's other keys: F13, media, ...
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  if (privateUse || surrogate || code > 0x10FFFF) return PcKeyPress::unknownKey();
+  return PcKeyPress::ofCharacter(code);
+}
+
+// What a character key with Shift (or Caps Lock) types, where the CSI u form
+// names the key by its unshifted character: the shifted one it reports, or
+// for a letter its capital.
+char32_t shiftedCharacter(char32_t base, char32_t reportedShifted, bool shift, bool capsLock) {
+  if (shift && reportedShifted != 0) return reportedShifted;
+  const bool letter = (base >= 'a' && base <= 'z');
+  return letter && shift != capsLock ? base - 'a' + 'A' : base;
+}
+
+// ESC [ code ; modifiers ; text u: the key by its Unicode code point.
+Token csiUToken(const Parameters& p, std::size_t consumed) {
+  const char32_t code = p.number(0);
+  if (isLockOrModifierAlone(code)) return notKey(consumed);
+  PcKeyPress press = pressOfCodePoint(code);
+  if (press.kind == PcKeyPress::Kind::character) {
+    const char32_t text = p.number(2);  // what the key typed, when the terminal says
+    const bool shift = (p.modifiers() & kShift) != 0;
+    press.character = text != 0 ? text : shiftedCharacter(press.character, p.number(0, 1), shift, p.capsLock());
+    if (pressOfCodePoint(press.character).kind != PcKeyPress::Kind::character) return unknownKey(consumed);
+  }
+  return keyToken(consumed, withModifiers(press, p.modifiers()));
+}
+
+// xterm's modifyOtherKeys: ESC [ 27 ; modifiers ; code ~, the code being
+// the character as typed.
+Token modifyOtherKeysToken(const Parameters& p, std::size_t consumed) {
+  return keyToken(consumed, withModifiers(pressOfCodePoint(p.number(2)), p.modifiers()));
+}
+
+// A key of the tables: ESC [ n X or ESC [ n ; m X, and rxvt's ESC [ n $.
+Token tableKeyToken(const Parameters& p, std::uint8_t final, std::size_t consumed) {
+  if (p.count > 2 || p.hasSubParameters(0)) return unknownKey(consumed);
+  Modifiers modifiers = p.modifiers();
+  if (const Modifiers rxvt = rxvtModifiers(final); rxvt != 0) {
+    if (p.count != 1) return unknownKey(consumed);
+    final = '~';
+    modifiers = rxvt;
+  }
+  if (isLowerCase(final) && p.count != 0) return unknownKey(consumed);  // rxvt's take none
+  const SequenceKey* key = findKey(kCsiKeys, final, p.number(0));
+  if (key == nullptr) return unknownKey(consumed);
+  return keyToken(consumed, PcKeyPress::ofKey(key->key, key->implied | modifiers));
+}
+
+Token csiToken(const Sequence& sequence) {
+  const std::size_t consumed = sequence.end + 1;
+  const Parameters p = parseParameters(sequence.parameters);
+  if (!p.valid || !sequence.intermediates.empty()) return unknownKey(consumed);
+  if (p.released()) return notKey(consumed);
+  if (sequence.final == 'u') return csiUToken(p, consumed);
+  if (sequence.final == '~' && p.count == 3 && p.number(0) == 27) return modifyOtherKeysToken(p, consumed);
+  return tableKeyToken(p, sequence.final, consumed);
+}
+
 // How a cut-off, over-long or malformed sequence is settled: one key press.
-KeyDecodeResult settleUnfinished(const Sequence& sequence, Bytes input, bool moreMayFollow) {
+Token settleUnfinished(const Sequence& sequence, Bytes input, bool moreMayFollow) {
   switch (sequence.status) {
     case Sequence::Status::incomplete:
       return moreMayFollow ? needMore() : unknownKey(input.size());
@@ -349,34 +380,35 @@ KeyDecodeResult settleUnfinished(const Sequence& sequence, Bytes input, bool mor
 }
 
 // Linux console F1-F5: ESC [ [ A .. ESC [ [ E.
-KeyDecodeResult decodeLinuxFunctionKey(Bytes input, bool moreMayFollow) {
+Token decodeLinuxFunctionKey(Bytes input, bool moreMayFollow) {
   if (input.size() == 3) return moreMayFollow ? needMore() : unknownKey(3);
   const std::uint8_t letter = input[3];
-  if (letter >= 'A' && letter <= 'E') return scanKey(4, kFunctionKeys[letter - 'A'].plain);
+  if (letter >= 'A' && letter <= 'E')
+    return keyToken(4, PcKeyPress::ofKey(static_cast<PcKey>(static_cast<unsigned>(PcKey::f1) + (letter - 'A'))));
   return unknownKey(isFinalByte(letter) ? 4 : 3);
 }
 
 // An X10 mouse report, ESC [ M and three raw bytes, is one press too.
-KeyDecodeResult decodeX10Mouse(Bytes input, std::size_t finalIndex, bool moreMayFollow) {
+Token decodeX10Mouse(Bytes input, std::size_t finalIndex, bool moreMayFollow) {
   const std::size_t length = finalIndex + 1 + 3;
   if (input.size() < length) return moreMayFollow ? needMore() : unknownKey(input.size());
   return unknownKey(length);
 }
 
-KeyDecodeResult decodeCsi(Bytes input, bool moreMayFollow) {
-  if (input.size() == 2) return moreMayFollow ? needMore() : scanKey(2, kAltScanCodes['[']);
+Token decodeCsi(Bytes input, bool moreMayFollow) {
+  if (input.size() == 2) return moreMayFollow ? needMore() : keyToken(2, PcKeyPress::ofCharacter('[', kAlt));
   if (input[2] == '[') return decodeLinuxFunctionKey(input, moreMayFollow);
   const Sequence sequence = scanSequence(input, 2, true);
   if (sequence.status != Sequence::Status::complete) return settleUnfinished(sequence, input, moreMayFollow);
   if (sequence.final == 'M' && sequence.parameters.empty() && sequence.intermediates.empty())
     return decodeX10Mouse(input, sequence.end, moreMayFollow);
-  return scanKey(sequence.end + 1, csiScanCode(sequence));
+  return csiToken(sequence);
 }
 
 // The numeric keypad in application mode sends SS3 and a letter for its
 // character keys; they give the character, as on the PC.
-std::uint8_t keypadCharacter(std::uint8_t final) {
-  if (final >= 'p' && final <= 'y') return static_cast<std::uint8_t>('0' + (final - 'p'));
+char32_t keypadCharacter(std::uint8_t final) {
+  if (final >= 'p' && final <= 'y') return '0' + (final - 'p');
   switch (final) {
     case 'j': return '*';
     case 'k': return '+';
@@ -385,61 +417,89 @@ std::uint8_t keypadCharacter(std::uint8_t final) {
     case 'n': return '.';
     case 'o': return '/';
     case 'X': return '=';
-    case 'M': return '\r';  // keypad Enter
     default: return 0;
   }
 }
 
-KeyDecodeResult decodeSs3(Bytes input, bool moreMayFollow) {
-  if (input.size() == 2) return moreMayFollow ? needMore() : scanKey(2, kAltScanCodes['O']);
+// ESC O and a letter, older xterms putting a modifier in front of it
+// (ESC O 5 A); ESC O 1 ; 5 A as in CSI.
+Token ss3Token(const Parameters& p, std::uint8_t final, std::size_t consumed) {
+  if (!p.valid || p.count > 2 || p.hasSubParameters(0)) return unknownKey(consumed);
+  if (isLowerCase(final) && p.count != 0) return unknownKey(consumed);  // rxvt's take none
+  const bool modifierOnly = p.count == 1;
+  const Modifiers modifiers =
+      modifierOnly ? modifierBitsOf(p.number(0)) & (kShift | kAlt | kCtrl) : p.modifiers();
+  const SequenceKey* key = findKey(kSs3Keys, final, modifierOnly ? 1 : p.number(0));
+  if (key == nullptr) return unknownKey(consumed);
+  return keyToken(consumed, PcKeyPress::ofKey(key->key, key->implied | modifiers));
+}
+
+Token decodeSs3(Bytes input, bool moreMayFollow) {
+  if (input.size() == 2) return moreMayFollow ? needMore() : keyToken(2, PcKeyPress::ofCharacter('O', kAlt));
   const Sequence sequence = scanSequence(input, 2, false);
   if (sequence.status != Sequence::Status::complete) return settleUnfinished(sequence, input, moreMayFollow);
   const std::size_t consumed = sequence.end + 1;
   const std::uint8_t final = sequence.final;
-  if (const std::uint8_t character = keypadCharacter(final); character != 0) return characterKey(consumed, character);
-  const Parameters p = parseParameters(sequence.parameters);
-  if (!p.valid) return unknownKey(consumed);
-  if (const SpecialKey* arrow = arrowForLowerCase(final))
-    return scanKey(consumed, p.count == 0 ? scanCodeFor(*arrow, kCtrl) : kUnknownScan);
-  const SpecialKey* key = keyForFinalLetter(final);
-  if (key == nullptr || key == &kBackTab) return unknownKey(consumed);
-  return scanKey(consumed, letterKeyScanCode(*key, p, true));
+  if (final == 'M') return keyToken(consumed, PcKeyPress::ofKey(PcKey::keypadEnter));
+  if (const char32_t character = keypadCharacter(final); character != 0) return characterToken(consumed, character);
+  return ss3Token(parseParameters(sequence.parameters), final, consumed);
 }
 
 // ESC and a non-ASCII character: Alt with a key the PC has no code for. A
 // byte that cannot start a character leaves the ESC on its own.
-KeyDecodeResult decodeAltCharacter(Bytes input, bool moreMayFollow) {
+Token decodeAltCharacter(Bytes input, bool moreMayFollow) {
   const Utf8Scan scan = scanUtf8(input.subspan(1));
   switch (scan.status) {
     case Utf8Scan::Status::complete:
-      return unknownKey(1 + scan.length);
+      return keyToken(1 + scan.length, PcKeyPress::ofCharacter(scan.codePoint, kAlt));
     case Utf8Scan::Status::partial:
       return moreMayFollow ? needMore() : unknownKey(input.size());
     case Utf8Scan::Status::invalid:
       break;
   }
-  return characterKey(1, kEscape);
+  return keyToken(1, PcKeyPress::ofKey(PcKey::escape));
 }
 
-KeyDecodeResult decodeEscape(Bytes input, bool moreMayFollow) {
-  if (input.size() == 1) return moreMayFollow ? needMore() : characterKey(1, kEscape);
+Token decodeEscape(Bytes input, bool moreMayFollow);
+
+// ESC ESC: rxvt, and xterm with metaSendsEscape, send Alt with a key that
+// has a sequence as ESC and the sequence, which is one key press with Alt.
+// ESC ESC and anything else is Alt+Esc.
+Token decodeAltSequence(Bytes input, bool moreMayFollow) {
+  const Token altEscape = keyToken(2, PcKeyPress::ofKey(PcKey::escape, kAlt));
+  if (input.size() == 2) return moreMayFollow ? needMore() : altEscape;
+  if (input[2] != '[' && input[2] != 'O') return altEscape;
+  Token inner = decodeEscape(input.subspan(1), moreMayFollow);
+  if (inner.kind == Kind::needMore) return inner;
+  inner.consumed += 1;
+  inner.press = withModifiers(inner.press, kAlt);
+  return inner;
+}
+
+Token decodeEscape(Bytes input, bool moreMayFollow) {
+  if (input.size() == 1) return moreMayFollow ? needMore() : keyToken(1, PcKeyPress::ofKey(PcKey::escape));
   const std::uint8_t next = input[1];
   if (next == '[') return decodeCsi(input, moreMayFollow);
   if (next == 'O') return decodeSs3(input, moreMayFollow);
+  if (next == kEscape) return decodeAltSequence(input, moreMayFollow);
   if (next >= 0x80) return decodeAltCharacter(input, moreMayFollow);
-  return scanKey(2, kAltScanCodes[next]);
+  return keyToken(2, withModifiers(pressOfByte(next), kAlt));
+}
+
+Token decodeToken(Bytes input, bool moreMayFollow) {
+  if (input.empty()) return needMore();
+  const std::uint8_t first = input[0];
+  if (first == kEscape) return decodeEscape(input, moreMayFollow);
+  if (first < 0x80) return keyToken(1, pressOfByte(first));
+  return decodeUtf8Character(input, moreMayFollow);
 }
 
 }  // namespace
 
 KeyDecodeResult decodeKey(std::span<const std::uint8_t> input, bool moreMayFollow) {
-  if (input.empty()) return needMore();
-  const std::uint8_t first = input[0];
-  if (first == kEscape) return decodeEscape(input, moreMayFollow);
-  if (first == 0x00) return scanKey(1, 3);  // Ctrl-@, as the PC reports it
-  if (first == 0x7F) return characterKey(1, 8);  // the Backspace key on modern terminals
-  if (first < 0x80) return characterKey(1, first);
-  return decodeUtf8Character(input, moreMayFollow);
+  const Token token = decodeToken(input, moreMayFollow);
+  const KeyCodes codes = token.kind == Kind::key ? pcCodes(token.press) : KeyCodes{};
+  return {token.kind, token.consumed, codes};
 }
 
 }  // namespace console

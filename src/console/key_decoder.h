@@ -8,23 +8,17 @@
 #include <cstdint>
 #include <span>
 
+#include "console/pc_keys.h"
+
 namespace console {
-
-// What one key press yields: one code for a key with a character, or 0 and
-// the key's PC scan code for a key without one (cursor keys, function keys,
-// Alt+letter, ...).
-struct KeyCodes {
-  std::uint8_t first = 0;
-  std::uint8_t second = 0;
-  bool hasSecond = false;
-
-  friend bool operator==(const KeyCodes&, const KeyCodes&) = default;
-};
 
 struct KeyDecodeResult {
   enum class Kind {
     needMore,  // the bytes so far may be the start of a longer key press
     key,       // the first `consumed` bytes are one key press
+    notKey,    // the first `consumed` bytes are a whole report that is no key
+               // press on the PC (a key let go, a modifier or lock key alone):
+               // they are to be skipped
   };
   Kind kind = Kind::needMore;
   std::size_t consumed = 0;
@@ -38,7 +32,8 @@ struct KeyDecodeResult {
 // and false once a short wait has passed with nothing more (so a lone ESC is
 // the Escape key, and a cut-off sequence is settled as one key press).
 // With moreMayFollow false and a non-empty input, the result is always a key
-// with consumed >= 1. With an empty input the result is needMore.
+// or a report that is no key, with consumed >= 1. With an empty input the
+// result is needMore.
 KeyDecodeResult decodeKey(std::span<const std::uint8_t> input, bool moreMayFollow);
 
 }  // namespace console

@@ -2,13 +2,13 @@
 // a FIFO in the file's place, a file unlinked while it is listed. None of them
 // may reach the terminal as a control, break the listing's shape or hang it,
 // and the program never changes the file it lists.
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "session_checks.h"
+#include "utf8.h"
 #include "vote_fixture.h"
 
 namespace e2e {
@@ -16,96 +16,7 @@ namespace {
 
 const std::string kClearScreen = "\x1b[H\x1b[2J";
 
-// ---------------------------------------------------------------- code page 437
-
-std::string utf8(char32_t codePoint) {
-  std::string out;
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-  return out;
-}
-
-// The code points of a UTF-8 text, or nothing if it is not valid UTF-8.
-std::optional<std::u32string> decodeUtf8(std::string_view text) {
-  std::u32string out;
-  for (std::size_t index = 0; index < text.size();) {
-    auto lead = static_cast<unsigned char>(text[index]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || index + length > text.size()) return std::nullopt;
-    char32_t codePoint = length == 1 ? lead : static_cast<char32_t>(lead & (0x7Fu >> length));
-    for (std::size_t next = 1; next < length; ++next) {
-      auto byte = static_cast<unsigned char>(text[index + next]);
-      if ((byte & 0xC0) != 0x80) return std::nullopt;
-      codePoint = (codePoint << 6) | (byte & 0x3F);
-    }
-    out += codePoint;
-    index += length;
-  }
-  return out;
-}
-
-// The PC's pictographs for 0x01-0x1F; no character set converter gives them,
-// as they are controls everywhere but on the PC's screen.
-constexpr char32_t kPictographs[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
-
-// What the PC's screen shows for `byte`, as UTF-8. The upper half comes from
-// the C library's own IBM437 table, a source apart from the program's.
-std::string pcGlyph(unsigned char byte) {
-  if (byte < 0x20) return utf8(kPictographs[byte]);
-  if (byte == 0x7F) return utf8(0x2302);
-  if (byte < 0x80) return std::string(1, static_cast<char>(byte));
-  static iconv_t converter = ::iconv_open("UTF-8", "IBM437");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return "<no IBM437 converter>";
-  char in[1] = {static_cast<char>(byte)};
-  char out[8];
-  char* inAt = in;
-  char* outAt = out;
-  std::size_t inLeft = 1, outLeft = sizeof out;
-  if (::iconv(converter, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)) {
-    return "<unconverted>";
-  }
-  return std::string(out, sizeof out - outLeft);
-}
-
-std::string pcGlyphs(std::string_view bytes) {
-  std::string out;
-  for (char byte : bytes) out += pcGlyph(static_cast<unsigned char>(byte));
-  return out;
-}
-
 // ---------------------------------------------------------------- helpers
-
-std::string trimmed(std::string row) {
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
-Rows blockRows(const tools::CandidateFields& fields) {
-  Rows rows = {"             Name: " + pcGlyphs(fields.name),
-               "              Age: " + pcGlyphs(fields.age),
-               "Group Affiliation: " + pcGlyphs(fields.groupAffiliation),
-               "     Years BBSing: " + pcGlyphs(fields.yearsBbsing),
-               "",
-               "  Yes: " + std::to_string(fields.yesVotes),
-               "  No:  " + std::to_string(fields.noVotes),
-               "",
-               "General Comment:",
-               pcGlyphs(fields.generalComment)};
-  for (std::string& row : rows) row = trimmed(row);
-  return rows;
-}
 
 tools::CandidateFields candidate(const std::string& name) {
   tools::CandidateFields fields;
@@ -230,7 +141,7 @@ TEST_F(HostileFileTest, EveryByteValueShowsAsThePcShowedItAndNoneReachesTheTermi
   std::size_t clear = raw.find(kClearScreen);
   ASSERT_NE(clear, std::string::npos);
   EXPECT_EQ(raw.substr(0, clear).find('\x1b'), std::string::npos);
-  std::optional<std::u32string> written = decodeUtf8(listingOutput());
+  std::optional<std::u32string> written = test_support::decodeUtf8(listingOutput());
   ASSERT_TRUE(written) << "the listing's output is not UTF-8";
   for (char32_t codePoint : *written) {
     bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
@@ -269,7 +180,7 @@ TEST_F(HostileFileTest, EveryLengthByteInEveryFieldKeepsTheLinesInBounds) {
   EXPECT_EQ(output, "");
   ASSERT_EQ(lines.size(), 10 * records.size());
   auto characters = [&](std::size_t line) {
-    std::optional<std::u32string> text = decodeUtf8(lines[line]);
+    std::optional<std::u32string> text = test_support::decodeUtf8(lines[line]);
     return text ? text->size() : std::string::npos;
   };
   for (std::size_t length = 0; length < records.size(); ++length) {
@@ -308,7 +219,7 @@ TEST_F(HostileFileTest, VoteFileUnlinkedAtTheFirstPauseIsListedToTheEnd) {
   ASSERT_TRUE(watched.watch(kept));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing()));
   ASSERT_TRUE(session->waitForText("Comment of One"));
-  ASSERT_TRUE(session->waitSettled());
+  ASSERT_TRUE(waitsForKey(*session));
   ASSERT_EQ(0, ::unlink(directory.voteFile().c_str()));
   session->type("xxx");
   EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));

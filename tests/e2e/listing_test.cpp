@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "session_checks.h"
+#include "utf8.h"
 #include "vote_fixture.h"
 
 namespace e2e {
@@ -34,21 +36,6 @@ tools::CandidateFields candidate(int number) {
 }
 
 // The rows one record's block fills, for fields of printable ASCII that fit a row.
-Rows blockRows(const tools::CandidateFields& fields) {
-  Rows rows = {"             Name: " + fields.name,
-               "              Age: " + fields.age,
-               "Group Affiliation: " + fields.groupAffiliation,
-               "     Years BBSing: " + fields.yearsBbsing,
-               "",
-               "  Yes: " + std::to_string(fields.yesVotes),
-               "  No:  " + std::to_string(fields.noVotes),
-               "",
-               "General Comment:",
-               fields.generalComment};
-  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
-  return rows;
-}
-
 // The rows of the first `count` blocks of candidates 1, 2, ...
 Rows listingRows(int count) {
   Rows rows;
@@ -524,17 +511,12 @@ TEST_F(ListingTest, NewWidthCountsFromTheNextLineAfterAResize) {
 
 // Every byte of the raw output decodes as UTF-8, and none is a C1 control.
 ::testing::AssertionResult noC1Control(const std::string& raw) {
-  for (std::size_t index = 0; index < raw.size();) {
-    auto lead = static_cast<unsigned char>(raw[index]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || index + length > raw.size()) {
-      return ::testing::AssertionFailure() << "stray byte 0x" << std::hex << int{lead} << " at "
-                                           << std::dec << index;
+  std::optional<std::u32string> text = test_support::decodeUtf8(raw);
+  if (!text) return ::testing::AssertionFailure() << "not UTF-8";
+  for (std::size_t index = 0; index < text->size(); ++index) {
+    if ((*text)[index] >= 0x80 && (*text)[index] <= 0x9F) {
+      return ::testing::AssertionFailure() << "C1 control at character " << index;
     }
-    if (lead == 0xC2 && static_cast<unsigned char>(raw[index + 1]) < 0xA0) {
-      return ::testing::AssertionFailure() << "C1 control at " << index;
-    }
-    index += length;
   }
   return ::testing::AssertionSuccess();
 }

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
+#include "launcher.h"
 #include "session_checks.h"
 #include "vote_fixture.h"
 
@@ -119,7 +121,6 @@ struct DetachedRun {
 // output as `output` says.
 DetachedRun runWithoutTerminal(const std::string& directory, DetachedOutput output) {
   DetachedRun run;
-  std::string binary = votelistBinary();
   int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   int devFull = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   int fds[2];
@@ -127,28 +128,29 @@ DetachedRun runWithoutTerminal(const std::string& directory, DetachedOutput outp
     ADD_FAILURE() << "cannot set up the streams";
     return run;
   }
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();
-    for (int signal : {SIGHUP, SIGINT, SIGPIPE, SIGTERM}) ::signal(signal, SIG_DFL);
-    ::dup2(devNull, STDIN_FILENO);
-    ::dup2(devNull, STDERR_FILENO);
-    switch (output) {
-      case DetachedOutput::pipe: ::dup2(fds[1], STDOUT_FILENO); break;
-      case DetachedOutput::closed: ::close(STDOUT_FILENO); break;
-      case DetachedOutput::devFull: ::dup2(devFull, STDOUT_FILENO); break;
-    }
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    char* argv[] = {binary.data(), nullptr};
-    ::execv(argv[0], argv);
-    ::_exit(127);
+  test_support::ExecPlan plan;
+  plan.argv = {votelistBinary()};
+  plan.workingDirectory = directory;
+  plan.newSession = true;
+  plan.standardInput = devNull;
+  plan.standardError = devNull;
+  switch (output) {
+    case DetachedOutput::pipe: plan.standardOutput = fds[1]; break;
+    case DetachedOutput::closed: plan.standardOutput = test_support::ExecPlan::kClose; break;
+    case DetachedOutput::devFull: plan.standardOutput = devFull; break;
   }
+  test_support::Launcher launcher;
+  std::string error;
+  pid_t child = launcher.prepare(plan, error) ? launcher.fork(error) : -1;
+  if (child == 0) launcher.exec();
+  int failed = child > 0 ? launcher.release() : 0;
   ::close(fds[1]);
   ::close(devNull);
   ::close(devFull);
-  if (child < 0) {
+  if (child < 0 || failed != 0) {
     ::close(fds[0]);
-    ADD_FAILURE() << "fork failed";
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    ADD_FAILURE() << "cannot start votelist: " << (failed != 0 ? std::strerror(failed) : error);
     return run;
   }
 
@@ -171,7 +173,6 @@ DetachedRun runWithoutTerminal(const std::string& directory, DetachedOutput outp
     }
     if (Clock::now() >= deadline) {
       ::kill(-child, SIGKILL);  // it leads a session and a group of its own
-      ::kill(child, SIGKILL);   // in case it had not got as far as setsid
       ::waitpid(child, &status, 0);
       break;
     }

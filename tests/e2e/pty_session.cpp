@@ -1,9 +1,7 @@
 #include "pty_session.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -13,11 +11,16 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
+
+#include "launcher.h"
+#include "process_wait.h"
+#include "utf8.h"
 
 namespace e2e {
 namespace {
@@ -25,24 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // ---------------------------------------------------------------- text of cells
-
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
 
 // libvterm marks the cell to the right of a wide glyph with this.
 constexpr std::uint32_t kWideContinuation = 0xFFFFFFFFu;
@@ -54,7 +39,7 @@ void appendCell(std::string& out, const VTermScreenCell& cell) {
     return;
   }
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    appendUtf8(out, cell.chars[i]);
+    test_support::appendUtf8(out, cell.chars[i]);
   }
 }
 
@@ -63,64 +48,10 @@ void trimTrailingBlanks(std::string& text) {
   text.erase(end == std::string::npos ? 0 : end + 1);
 }
 
-// ---------------------------------------------------------------- the child side
+// ---------------------------------------------------------------- the job-control parent
 //
-// Everything below runs between fork and exec: only async-signal-safe calls,
+// Everything below runs in the forked child: only async-signal-safe calls,
 // and every string was prepared before the fork.
-
-struct ChildPlan {
-  std::vector<char*> argv;
-  const char* workingDirectory = nullptr;
-  int standardInput = -1;   // descriptor for fd 0, or -1 to keep the pty
-  int standardOutput = -1;  // descriptor for fd 1, or -1 to keep the pty
-  std::vector<int> ignoredSignals;
-  std::optional<uid_t> userId;
-  std::optional<gid_t> groupId;
-  int execError = -1;  // close-on-exec pipe: the errno of a failed step
-};
-
-[[noreturn]] void failInChild(int execError) {
-  int error = errno;
-  ssize_t ignored = ::write(execError, &error, sizeof error);
-  (void)ignored;
-  ::_exit(127);
-}
-
-void setSignalDispositions(const std::vector<int>& ignored) {
-  // Dispositions set to "ignore" survive exec: whoever ran the tests may have
-  // ignored SIGINT or SIGHUP, and the program must get them as a user would,
-  // except for those the test has it start with ignored.
-  for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE,
-                     SIGCHLD, SIGWINCH, SIGCONT, SIGALRM}) {
-    ::signal(signal, SIG_DFL);
-  }
-  for (int signal : ignored) ::signal(signal, SIG_IGN);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-[[noreturn]] void execProgram(const ChildPlan& plan) {
-  setSignalDispositions(plan.ignoredSignals);
-  if (plan.standardInput >= 0 && ::dup2(plan.standardInput, STDIN_FILENO) < 0) {
-    failInChild(plan.execError);
-  }
-  if (plan.standardOutput >= 0 && ::dup2(plan.standardOutput, STDOUT_FILENO) < 0) {
-    failInChild(plan.execError);
-  }
-  if (plan.groupId && (::setgroups(0, nullptr) != 0 || ::setgid(*plan.groupId) != 0)) {
-    failInChild(plan.execError);
-  }
-  if (plan.userId && ::setuid(*plan.userId) != 0) failInChild(plan.execError);
-  // A test that dies must not leave a program waiting for a key forever.
-  // (Set after setuid, which would clear it.)
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (plan.workingDirectory != nullptr && ::chdir(plan.workingDirectory) != 0) {
-    failInChild(plan.execError);
-  }
-  ::execv(plan.argv[0], plan.argv.data());
-  failInChild(plan.execError);
-}
 
 // Reports from the job-control parent to the session, one fixed-size record each.
 struct JobReport {
@@ -141,7 +72,7 @@ void noteHangUp(int) { hangUpSeen = 1; }
 // The session leader of a job-control session: a tiny shell. It runs the
 // program as the terminal's foreground process group, takes the terminal
 // back when the program stops, and gives it back on the test's request.
-[[noreturn]] void runJobParent(const ChildPlan& plan, int reports, int commands) {
+[[noreturn]] void runJobParent(test_support::Launcher& launcher, int reports, int commands) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   for (int signal : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) ::signal(signal, SIG_IGN);
   ::signal(SIGCHLD, SIG_DFL);  // the program's end must wait here as a zombie
@@ -150,16 +81,14 @@ void noteHangUp(int) { hangUpSeen = 1; }
   ::sigaction(SIGHUP, &onHangUp, nullptr);
 
   pid_t program = ::fork();
-  if (program < 0) failInChild(plan.execError);
+  if (program < 0) launcher.fail();
   if (program == 0) {
     ::setpgid(0, 0);
     ::tcsetpgrp(STDIN_FILENO, ::getpid());
-    execProgram(plan);
+    launcher.exec();
   }
-  // Only the program writes to the test's pipe: its end must come with the program's.
-  ::close(plan.execError);
-  if (plan.standardOutput >= 0) ::close(plan.standardOutput);
-  if (plan.standardInput >= 0) ::close(plan.standardInput);
+  // Only the program holds the exec's pipe: its end must come with the program's.
+  launcher.leaveToProgram();
   // Both sides set the group and the terminal, so neither order of running races.
   ::setpgid(program, program);
   ::tcsetpgrp(STDIN_FILENO, program);
@@ -219,22 +148,58 @@ void noteHangUp(int) { hangUpSeen = 1; }
 
 // ---------------------------------------------------------------- parent helpers
 
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  bool open() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    read = fds[0];
-    write = fds[1];
-    return true;
-  }
-};
+using test_support::Pipe;
 
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
+
+// The program's standard input and output where they are not the pty: the
+// descriptors it is given, closed here once it has them.
+struct Streams {
+  int input = test_support::ExecPlan::kKeep;
+  int output = test_support::ExecPlan::kKeep;
+  Pipe outputPipe;
+
+  bool open(const LaunchOptions& options, std::string& error) {
+    if (options.standardInput == StandardInput::devNull) {
+      input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (input < 0) {
+        error = std::string("opening /dev/null: ") + std::strerror(errno);
+        return false;
+      }
+    }
+    if (options.standardOutput == StandardOutput::file) {
+      output = ::open(options.standardOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                      0644);
+      if (output < 0) {
+        error = "opening " + options.standardOutputPath + ": " + std::strerror(errno);
+        return false;
+      }
+    } else if (options.standardOutput == StandardOutput::pipe) {
+      if (!outputPipe.open()) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+      }
+      output = outputPipe.write;
+    }
+    return true;
+  }
+  // The read end of the output pipe, for the session to drain; -1 if none.
+  int takePipe() {
+    int readEnd = outputPipe.read;
+    outputPipe.read = -1;
+    return readEnd;
+  }
+  void close() {
+    closeFd(input);
+    closeFd(output);
+    outputPipe.write = -1;  // it was `output`
+    closeFd(outputPipe.read);
+  }
+  ~Streams() { close(); }
+};
 
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -327,91 +292,45 @@ std::unique_ptr<PtySession> PtySession::start(const LaunchOptions& options, std:
 }
 
 bool PtySession::launch(const LaunchOptions& options, std::string& error) {
-  if (options.argv.empty()) {
-    error = "no program given";
-    return false;
-  }
   size_ = options.size;
   jobControl_ = options.jobControl;
 
-  std::vector<std::string> argvCopy = options.argv;
-  ChildPlan plan;
-  for (std::string& argument : argvCopy) plan.argv.push_back(argument.data());
-  plan.argv.push_back(nullptr);
-  if (!options.workingDirectory.empty()) plan.workingDirectory = options.workingDirectory.c_str();
+  test_support::ExecPlan plan;
+  plan.argv = options.argv;
+  plan.workingDirectory = options.workingDirectory;
   plan.ignoredSignals = options.ignoredSignals;
   plan.userId = options.userId;
   plan.groupId = options.groupId;
+  Streams streams;
+  if (!streams.open(options, error)) return false;
+  plan.standardInput = streams.input;
+  plan.standardOutput = streams.output;
 
-  int devNull = -1;
-  if (options.standardInput == StandardInput::devNull) {
-    devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (devNull < 0) {
-      error = std::string("opening /dev/null: ") + std::strerror(errno);
-      return false;
-    }
-    plan.standardInput = devNull;
-  }
-  int outputFile = -1;
-  Pipe outputPipe;
-  if (options.standardOutput == StandardOutput::file) {
-    outputFile = ::open(options.standardOutputPath.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (outputFile < 0) {
-      error = "opening " + options.standardOutputPath + ": " + std::strerror(errno);
-      closeFd(devNull);
-      return false;
-    }
-    plan.standardOutput = outputFile;
-  } else if (options.standardOutput == StandardOutput::pipe) {
-    if (!outputPipe.open()) {
-      error = std::string("pipe: ") + std::strerror(errno);
-      closeFd(devNull);
-      return false;
-    }
-    plan.standardOutput = outputPipe.write;
-  }
-
-  Pipe execError, go, reports, commands;
-  if (!execError.open() || !go.open() ||
-      (jobControl_ && (!reports.open() || !commands.open()))) {
+  test_support::Launcher launcher;
+  if (!launcher.prepare(plan, error)) return false;
+  Pipe reports, commands;
+  if (jobControl_ && (!reports.open() || !commands.open())) {
     error = std::string("pipe: ") + std::strerror(errno);
     return false;
   }
-  plan.execError = execError.write;
-
-  winsize window{};
-  window.ws_row = static_cast<unsigned short>(size_.rows);
-  window.ws_col = static_cast<unsigned short>(size_.columns);
-  pid_t child = ::forkpty(&master_, nullptr, nullptr, &window);
-  if (child < 0) {
-    error = std::string("forkpty: ") + std::strerror(errno);
-    return false;
-  }
+  pid_t child = launcher.forkOnPty({size_.rows, size_.columns, false}, master_, error);
+  if (child < 0) return false;
   if (child == 0) {
-    char ready = 0;
-    while (::read(go.read, &ready, 1) < 0 && errno == EINTR) {
-    }
     if (jobControl_) {
+      launcher.awaitRelease();
       // It is not exec'd: it must drop the test's ends of its pipes itself,
       // or the end of the commands would never come.
       ::close(commands.write);
       ::close(reports.read);
-      runJobParent(plan, reports.write, commands.read);
+      runJobParent(launcher, reports.write, commands.read);
     }
-    execProgram(plan);
+    launcher.exec();
   }
 
   sessionLeader_ = child;
-  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-  closeFd(execError.write);
-  closeFd(go.read);
   closeFd(reports.write);
   closeFd(commands.read);
-  closeFd(outputPipe.write);
-  closeFd(outputFile);
-  closeFd(devNull);
-  stdoutPipe_ = outputPipe.read;
+  stdoutPipe_ = streams.takePipe();
   jobReports_ = reports.read;
   jobCommands_ = commands.write;
   screen_ = std::make_unique<Screen>(size_, &bells_, master_);
@@ -419,16 +338,10 @@ bool PtySession::launch(const LaunchOptions& options, std::string& error) {
 
   ::tcgetattr(master_, &initialModes_);
   writeAll(master_, options.typedAhead);
-  writeAll(go.write, "g");
-  closeFd(go.write);
-
-  int childErrno = 0;
-  ssize_t got;
-  while ((got = ::read(execError.read, &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
-  }
-  closeFd(execError.read);
-  if (got > 0) {
-    error = "starting " + options.argv[0] + ": " + std::strerror(childErrno);
+  int failed = launcher.release();
+  streams.close();
+  if (failed != 0) {
+    error = "starting " + options.argv[0] + ": " + std::strerror(failed);
     killAndReap();
     return false;
   }
@@ -483,12 +396,30 @@ void PtySession::killAndReap() {
 
 // ---------------------------------------------------------------- input
 
+// Keys, signals and a new size each wake the program: a wait for a key seen
+// afterwards counts only once the program has run since (its count of
+// context switches has moved on from the one seen just before).
+// A signal the program ignores, or blocks, wakes nothing.
+void PtySession::noteWakeUp(int signal) {
+  if (programPid_ <= 0 || exit_) return;
+  pid_t reader = test_support::innermostOnlyChild(programPid_);
+  if (signal != 0 && !test_support::signalWakes(signal == SIGWINCH ? reader : programPid_, signal)) {
+    return;
+  }
+  test_support::ProcessWait now = test_support::readProcessWait(reader);
+  if (now.switches >= 0) wokenAt_ = WakeUp{reader, now.switches};
+}
+
 void PtySession::type(std::string_view bytes) {
-  if (master_ >= 0) writeAll(master_, bytes);
+  if (master_ < 0 || bytes.empty()) return;  // no bytes wake nothing
+  noteWakeUp();
+  writeAll(master_, bytes);
 }
 
 void PtySession::sendSignal(int signal) {
-  if (programPid_ > 0 && !exit_) ::kill(programPid_, signal);
+  if (programPid_ <= 0 || exit_) return;
+  noteWakeUp(signal);
+  ::kill(programPid_, signal);
 }
 
 void PtySession::resize(TerminalSize size) {
@@ -499,6 +430,7 @@ void PtySession::resize(TerminalSize size) {
   winsize window{};
   window.ws_row = static_cast<unsigned short>(size.rows);
   window.ws_col = static_cast<unsigned short>(size.columns);
+  noteWakeUp(SIGWINCH);
   if (master_ >= 0) ::ioctl(master_, TIOCSWINSZ, &window);
 }
 
@@ -509,7 +441,9 @@ void PtySession::hangUp() {
 }
 
 void PtySession::resume() {
-  if (jobCommands_ >= 0) writeAll(jobCommands_, "c");
+  if (jobCommands_ < 0) return;
+  noteWakeUp(SIGCONT);
+  writeAll(jobCommands_, "c");
 }
 
 // ---------------------------------------------------------------- the screen
@@ -680,6 +614,104 @@ bool PtySession::waitSettled(milliseconds quiet, milliseconds timeout) {
     }
   }
   return false;
+}
+
+// A program blocked in poll with no timeout has written all it will until
+// something wakes it; what it wrote may still be on its way through the pty,
+// and a read of the master that finds nothing waits for that first. The
+// program is looked at twice around that read: with the same count of
+// context switches both times, it did not run in between.
+PtySession::KeyWait PtySession::waitForKey(milliseconds timeout) {
+  using State = test_support::ProcessWait::State;
+  Clock::time_point deadline = Clock::now() + timeout;
+  std::string lastSeen;
+  int unreadableLooks = 0;
+  for (bool lookedAgain = false;; lookedAgain = false) {
+    pump(milliseconds{0});
+    if (hasExited()) return {KeyWait::Outcome::ended, lastSeen};
+    // The program, or what it runs and waits for.
+    pid_t reader = test_support::innermostOnlyChild(programPid_);
+    test_support::ProcessWait first = test_support::readProcessWait(reader);
+    if (first.state == State::unreadable) {
+      // It may have ended since the last look: its end is looked for again
+      // before the look counts as failed.
+      if (++unreadableLooks < 3) {
+        pump(milliseconds{20});
+        continue;
+      }
+      return {KeyWait::Outcome::unobservable, first.detail};
+    }
+    unreadableLooks = 0;
+    lastSeen = first.detail;
+    bool runSinceWakeUp =
+        !wokenAt_ || wokenAt_->reader != reader || first.switches > wokenAt_->switches;
+    if (!runSinceWakeUp) {
+      lastSeen += " (not yet run since the last key, signal or resize)";
+    } else if (first.state == State::waitingForever && inputQueueEmpty()) {
+      drainOutput();
+      test_support::ProcessWait second = test_support::readProcessWait(reader);
+      if (second.state == State::waitingForever && second.switches == first.switches) {
+        return {KeyWait::Outcome::waiting, second.detail};
+      }
+      lookedAgain = true;
+    } else if (first.state == State::pollingTimeoutUnknown && inputQueueEmpty()) {
+      // Without the timeout, only a sleep longer than any the program times
+      // makes it a wait for a key. Said once, as the wait is slower so.
+      static bool told = false;
+      if (!told) {
+        told = true;
+        std::fprintf(stderr, "note: /proc/PID/syscall cannot be read; a wait for a key is told "
+                             "from wchan and a sleep of %lld ms\n",
+                     static_cast<long long>(kLongestTimedWait.count()));
+      }
+      for (Clock::time_point until = Clock::now() + kLongestTimedWait; Clock::now() < until;) {
+        pump(remainingUntil(until));
+      }
+      drainOutput();
+      test_support::ProcessWait second = test_support::readProcessWait(reader);
+      if (second.state == State::pollingTimeoutUnknown && second.switches == first.switches) {
+        return {KeyWait::Outcome::waiting, second.detail + " (the same sleep for " +
+                                               std::to_string(kLongestTimedWait.count()) + " ms)"};
+      }
+      lookedAgain = true;
+    }
+    if (Clock::now() >= deadline) return {KeyWait::Outcome::busy, lastSeen};
+    if (!lookedAgain) pump(std::min(milliseconds{10}, remainingUntil(deadline)));
+  }
+}
+
+void PtySession::drainOutput() {
+  pump(milliseconds{0});
+  if (master_ < 0 || masterClosed_) return;
+  int flags = ::fcntl(master_, F_GETFL);
+  if (flags < 0 || ::fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) return;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got > 0) {
+      feed(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (got == 0 || errno != EAGAIN) masterClosed_ = true;
+      break;
+    }
+  }
+  ::fcntl(master_, F_SETFL, flags);
+}
+
+// No typed byte is left for the program to read: the slave's input queue,
+// seen through a descriptor of the slave opened for the look.
+bool PtySession::inputQueueEmpty() const {
+  if (master_ < 0) return true;
+  char name[128];
+  if (::ptsname_r(master_, name, sizeof name) != 0) return false;
+  int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave < 0) return false;
+  int queued = 0;
+  bool empty = ::ioctl(slave, FIONREAD, &queued) == 0 && queued == 0;
+  ::close(slave);
+  return empty;
 }
 
 void PtySession::noteDirectChildEnd() {

@@ -23,8 +23,11 @@ using std::chrono::milliseconds;
 
 // Generous: the tests wait for things to happen, never for them to be quick.
 inline constexpr milliseconds kDefaultTimeout{10000};
-// How long the output must stay quiet before the program counts as waiting.
+// How long the output must stay quiet for waitSettled.
 inline constexpr milliseconds kDefaultQuiet{300};
+// Longer than any timed wait of the program's for input (its wait for the
+// rest of an escape sequence is 50 ms).
+inline constexpr milliseconds kLongestTimedWait{1000};
 
 struct TerminalSize {
   int rows = 25;
@@ -123,7 +126,24 @@ class PtySession {
   bool waitFor(const std::function<bool(const PtySession&)>& done,
                milliseconds timeout = kDefaultTimeout);
   bool waitForText(std::string_view text, milliseconds timeout = kDefaultTimeout);
+  // What waitForKey found of the program.
+  struct KeyWait {
+    enum class Outcome {
+      waiting,       // blocked reading the terminal with no timeout, all typed keys read
+      ended,         // it has ended
+      busy,          // still not so at the timeout
+      unobservable,  // /proc cannot tell: the detail says why
+    };
+    Outcome outcome = Outcome::busy;
+    std::string detail;  // what /proc last said of the program
+  };
+  // Waits until the program sits waiting for a key, as the kernel tells it
+  // (blocked in poll with no timeout), with all it wrote before then on the
+  // screen and no key typed into the master left unread.
+  KeyWait waitForKey(milliseconds timeout = kDefaultTimeout);
   // Waits until no output has come for `quiet`; false if it never quietens.
+  // Quiet is no sign of a wait for a key (the program may be busy, or in a
+  // timed wait): that is waitForKey's.
   bool waitSettled(milliseconds quiet = kDefaultQuiet, milliseconds timeout = kDefaultTimeout);
   // The program's end, or nothing if it is still running after `timeout`.
   // Once it has ended, the screen and capturedStandardOutput() hold all it
@@ -153,6 +173,9 @@ class PtySession {
   void readJobReports();
   void noteDirectChildEnd();
   void killAndReap();
+  void drainOutput();
+  bool inputQueueEmpty() const;
+  void noteWakeUp(int signal = 0);  // 0: keys typed
 
   int master_ = -1;
   int stdoutPipe_ = -1;   // read end, StandardOutput::pipe
@@ -173,6 +196,13 @@ class PtySession {
   std::string raw_;
   std::string capturedStdout_;
   int bells_ = 0;
+  // The program's context switch count just before the last thing that
+  // wakes it (a key, a signal, a resize, a resume).
+  struct WakeUp {
+    pid_t reader = -1;
+    long long switches = 0;
+  };
+  std::optional<WakeUp> wokenAt_;
 };
 
 // A fresh directory under the system's temporary directory, removed with all

@@ -35,11 +35,22 @@ std::string show(const Rows& rows) {
 }
 
 ::testing::AssertionResult waitsForKey(PtySession& session) {
-  if (!session.waitSettled()) return ::testing::AssertionFailure() << "output never stopped";
-  if (session.hasExited()) {
-    return ::testing::AssertionFailure() << "ended instead: " << describe(*session.waitExit());
+  using Outcome = PtySession::KeyWait::Outcome;
+  PtySession::KeyWait wait = session.waitForKey();
+  switch (wait.outcome) {
+    case Outcome::waiting:
+      return ::testing::AssertionSuccess();
+    case Outcome::ended:
+      return ::testing::AssertionFailure() << "ended instead: " << describe(*session.waitExit());
+    case Outcome::busy:
+      return ::testing::AssertionFailure() << "never waited for a key (last seen: " << wait.detail
+                                           << "); shown:\n"
+                                           << show(session.transcript());
+    case Outcome::unobservable:
+      break;
   }
-  return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cannot tell whether the program waits for a key: "
+                                       << wait.detail;
 }
 
 ::testing::AssertionResult waitsShowing(PtySession& session, const Rows& expected) {

@@ -27,7 +27,9 @@ std::string show(const Rows& rows);
 
 // Everything written so far reads `expected`, row for row.
 ::testing::AssertionResult shows(PtySession& session, const Rows& expected);
-// The program has written all it will for now and sits waiting for a key.
+// The program sits waiting for a key, as the kernel tells it (blocked in
+// poll with no timeout, every typed key read), with all it wrote before on
+// the screen. Fails, saying why, where /proc cannot tell.
 ::testing::AssertionResult waitsForKey(PtySession& session);
 // Shows `expected` and waits there for a key, with nothing written past it.
 ::testing::AssertionResult waitsShowing(PtySession& session, const Rows& expected);

@@ -127,16 +127,14 @@ class SignalTest : public ::testing::Test {
       Rows rows = s.transcript();
       return !rows.empty() && rows.back() == comment;
     });
-    if (!shown || !session->waitSettled()) {
+    if (!shown) {
       return ::testing::AssertionFailure() << "no pause after \"" << comment << "\"; shown:\n"
                                            << show(session->transcript());
     }
+    if (::testing::AssertionResult waiting = waitsForKey(*session); !waiting) return waiting;
     if (session->transcript().back() != comment) {
       return ::testing::AssertionFailure() << "went on past \"" << comment << "\"; shown:\n"
                                            << show(session->transcript());
-    }
-    if (session->hasExited()) {
-      return ::testing::AssertionFailure() << "ended instead: " << describe(*session->waitExit());
     }
     return ::testing::AssertionSuccess();
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pty_session.h"
@@ -14,6 +15,14 @@ inline constexpr const char* kVoteFileName = "NUVVOTES.DAT";
 // The program under test: the build's votelist, or $VOTELIST_BINARY if set
 // (to run the same tests on another build of it).
 std::string votelistBinary();
+
+// What the PC's screen shows for the bytes of a text, as UTF-8: code page 437
+// glyphs for every byte, the pictographs of the controls too.
+std::string pcGlyphs(std::string_view bytes);
+
+// The ten rows a record's block shows, trailing blanks trimmed, with every
+// byte of its texts as its glyph (none acted on).
+std::vector<std::string> blockRows(const tools::CandidateFields& fields);
 
 class VoteDirectory {
  public:

@@ -167,11 +167,17 @@ TEST(DecodeKey, EscapeThenAnotherByteIsAltWithThatKey) {
       {"\033\x08", {0, 14}},
       {"\033\r", {0, 28}},
       {"\033\t", {0, 165}},
-      {"\033\033", {0, 1}},
       {"\033!", {0, 0}},     // Alt with a key the PC has no code for
-      {"\033\x01", {0, 0}},
-      {"\033\0"sv, {0, 0}},
+      // a control byte is Ctrl with a key; Alt wins over Ctrl
+      {"\033\x01", {0, 30}},
+      {"\033\x18", {0, 45}},
+      {"\033\0"sv, {0, 121}},  // Ctrl-@ is Ctrl+2
   });
+  // ESC ESC may be the start of Alt with a sequence; anything else after it
+  // is the next key.
+  expectResult("\033\033", true, kNeedMore);
+  expectResult("\033\033", false, {2, {0, 1}});
+  expectPrefixKeys({{"\033\033x", 2, {0, 1}}, {"\033\033\033", 2, {0, 1}}});
 }
 
 TEST(DecodeKey, EscapeThenNonAsciiIsOneUnknownKey) {
@@ -412,11 +418,113 @@ std::vector<Codes> decodeAll(std::string_view bytes, bool moreMayFollow, std::st
   while (!bytes.empty()) {
     const KeyDecodeResult result = decode(bytes, moreMayFollow);
     if (result.kind == Kind::needMore) break;
-    keys.push_back(codesOf(result.codes));
+    if (result.kind == Kind::key) keys.push_back(codesOf(result.codes));
     bytes.remove_prefix(result.consumed);
   }
   if (rest != nullptr) *rest = bytes;
   return keys;
+}
+
+// ESC before a whole sequence, as rxvt and xterm with metaSendsEscape send
+// Alt with a key that has one: one key press, that key with Alt.
+TEST(DecodeKey, EscapeBeforeAWholeSequenceIsThatKeyWithAlt) {
+  expectWholeKeys({
+      {"\033\033[A", {0, 152}},    // Alt+Up
+      {"\033\033OP", {0, 104}},    // Alt+F1
+      {"\033\033[11~", {0, 104}},  // Alt+F1, rxvt
+      {"\033\033[[A", {0, 104}},   // Alt+F1, Linux console
+      {"\033\033[6~", {0, 161}},   // Alt+PgDn
+      {"\033\033[1;5C", {0, 157}},  // Alt wins over the Ctrl in the sequence
+      {"\033\033[Z", {0, 165}},    // Alt+Shift+Tab is Alt+Tab
+      {"\033\033OM", {0, 166}},    // Alt with the keypad's Enter
+      {"\033\033[I", {0, 0}},      // an unknown sequence stays one press
+  });
+  for (const std::string_view partial : {"\033\033["sv, "\033\033[1"sv, "\033\033O"sv}) {
+    expectResult(partial, true, kNeedMore);
+  }
+  expectResult("\033\033[", false, {3, {0, 26}});
+}
+
+// xterm's modifyOtherKeys form ESC [ 27 ; m ; code ~ and the CSI u form
+// ESC [ code ; m u of kitty, foot, WezTerm and tmux's extended keys, with
+// their ':' sub-parameters (code:shifted key, modifiers:event type).
+TEST(DecodeKey, ModifyOtherKeysAndCsiUGiveThePcCodes) {
+  expectWholeKeys({
+      {"\033[27;5;97~", {1}},      // Ctrl+A
+      {"\033[27;2;65~", {65}},     // Shift+A
+      {"\033[27;1;97~", {97}},
+      {"\033[27;5;13~", {10}},     // Ctrl+Enter, as on the PC
+      {"\033[27;5;9~", {0, 148}},  // Ctrl+Tab has no character on the PC
+      {"\033[27;3;120~", {0, 45}},  // Alt+X
+      {"\033[27;7;120~", {0, 45}},  // Ctrl+Alt+X: Alt wins
+      {"\033[27;5;50~", {0, 3}},   // Ctrl+2
+      {"\033[27;5;49~", {'1'}},    // Ctrl with a key the PC has no control code for
+      {"\033[97;5u", {1}},
+      {"\033[65;2u", {65}},
+      {"\033[97;2u", {65}},        // kitty names the key by its unshifted character
+      {"\033[97u", {97}},
+      {"\033[97;65u", {65}},       // Caps Lock
+      {"\033[97;66u", {97}},       // Caps Lock and Shift
+      {"\033[49:33;2u", {'!'}},    // the shifted key, where the terminal reports it
+      {"\033[97;;65u", {65}},      // the text, where the terminal reports it
+      {"\033[97;5:1u", {1}},       // a press
+      {"\033[97;1:2u", {97}},      // a repeat is a press too
+      {"\033[97;129u", {97}},      // NumLock changes nothing
+      {"\033[13u", {13}},          // Enter
+      {"\033[9u", {9}},            // Tab
+      {"\033[127u", {8}},          // Backspace
+      {"\033[27u", {27}},          // Escape
+      {"\033[27;3u", {0, 1}},      // Alt+Esc
+      {"\033[9;2u", {0, 15}},      // Shift+Tab
+      {"\033[127;3u", {0, 14}},    // Alt+Backspace
+      {"\033[233u", {0x82}},       // é, in code page 437
+      {"\033[8364u", {'?'}},       // the euro sign, which it lacks
+      {"\033[57404;129u", {'5'}},  // kitty's keypad 5 with NumLock
+      {"\033[57414u", {13}},       // kitty's keypad Enter
+      {"\033[57424u", {0, 79}},    // kitty's keypad End, NumLock off
+      {"\033[57427u", {0, 76}},    // kitty's keypad centre
+      {"\033[57363u", {0, 0}},     // kitty's Menu: a key the PC lacks
+      {"\033[57376u", {0, 0}},     // F13
+      {"\033[55296u", {0, 0}},     // a surrogate is no character
+      {"\033[1114112u", {0, 0}},   // past Unicode
+      // keys without a character with kitty's event types
+      {"\033[1;5:1A", {0, 141}},
+      {"\033[15;3:2~", {0, 108}},
+      {"\033[1:2;5A", {0, 0}},     // no sub-parameters in a key number
+  });
+}
+
+// A key let go, and a modifier or lock key alone, as kitty's keyboard
+// protocol reports them: the PC's keyboard gives nothing for either.
+TEST(DecodeKey, ReleasesAndModifiersAloneAreNoKeyPress) {
+  for (const std::string_view report :
+       {"\033[97;1:3u"sv, "\033[1;1:3P"sv, "\033[15;1:3~"sv, "\033[1;5:3A"sv, "\033[57441u"sv,
+        "\033[57441;2:3u"sv, "\033[57442;5u"sv, "\033[57443u"sv, "\033[57454u"sv, "\033[57358u"sv,
+        "\033[57360;129u"sv, "\033\033[97;1:3u"sv}) {
+    SCOPED_TRACE(printable(report));
+    for (const bool moreMayFollow : {false, true}) {
+      const KeyDecodeResult result = decode(report, moreMayFollow);
+      EXPECT_EQ(result.kind, Kind::notKey);
+      EXPECT_EQ(result.consumed, report.size());
+    }
+    EXPECT_EQ(decode(std::string(report) + "x", true).consumed, report.size());
+  }
+  EXPECT_EQ(decodeAll("\033[57441u\033[97;2u\033[57441;2:3u\033[97;1:3u"sv, false),
+            std::vector<Codes>{{65}});
+}
+
+// rxvt and the Linux console number Shift+F3 to F10 on from F12; their
+// Shift+F1 and F2 send F11 and F12's numbers, and stay F11 and F12.
+TEST(DecodeKey, RxvtShiftedFunctionKeys) {
+  expectWholeKeys({
+      {"\033[25~", {0, 86}}, {"\033[26~", {0, 87}}, {"\033[28~", {0, 88}}, {"\033[29~", {0, 89}},
+      {"\033[31~", {0, 90}}, {"\033[32~", {0, 91}}, {"\033[33~", {0, 92}}, {"\033[34~", {0, 93}},
+      {"\033[23~", {0, 133}}, {"\033[24~", {0, 134}},
+      {"\033[25^", {0, 96}},   // rxvt's Ctrl+Shift+F3 is Ctrl+F3
+      {"\033[34$", {0, 93}},
+      {"\033[25;5~", {0, 96}},
+      {"\033[27~", {0, 0}}, {"\033[30~", {0, 0}}, {"\033[35~", {0, 0}},
+  });
 }
 
 TEST(DecodeKey, SplitsABufferOfSeveralKeysIntoPresses) {
@@ -441,9 +549,9 @@ TEST(DecodeKey, LeavesACutOffKeyInTheBufferWhileMoreMayFollow) {
 // settles on a key of at least one byte once nothing more may follow, and a
 // key decided while more may follow does not change when more arrives.
 TEST(DecodeKey, IsTotalOnArbitraryBytes) {
-  const std::uint8_t alphabet[] = {0x1B, '[', 'O', ';', '1', '2', '5', '~', 'A', 'P', 'M', '$', '^', '@', '<',
-                                   '?',  ' ', 'a', 'z', 0x00, 0x01, 0x08, 0x0D, 0x7F, 0x80, 0xA9, 0xBF, 0xC3,
-                                   0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xFF};
+  const std::uint8_t alphabet[] = {0x1B, '[', 'O', ';', ':', '1', '2', '3', '5', '7', '~', 'A', 'P',
+                                   'M',  'u', '$', '^', '@', '<', '?',  ' ', 'a', 'z', 0x00, 0x01, 0x08,
+                                   0x0D, 0x7F, 0x80, 0xA9, 0xBF, 0xC3, 0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xFF};
   std::mt19937 random(20240601);
   std::uniform_int_distribution<std::size_t> lengthOf(0, 48);
   std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
@@ -462,9 +570,9 @@ TEST(DecodeKey, IsTotalOnArbitraryBytes) {
       EXPECT_EQ(settled.kind, Kind::needMore);
       continue;
     }
-    ASSERT_EQ(settled.kind, Kind::key);
+    ASSERT_NE(settled.kind, Kind::needMore);
     ASSERT_GE(settled.consumed, 1u);
-    ASSERT_LE(settled.consumed, std::min<std::size_t>(bytes.size(), 32));
+    ASSERT_LE(settled.consumed, std::min<std::size_t>(bytes.size(), 33));  // ESC and a sequence of 32
     if (waiting.kind == Kind::needMore) {
       EXPECT_EQ(waiting.consumed, 0u);
       continue;
@@ -473,9 +581,711 @@ TEST(DecodeKey, IsTotalOnArbitraryBytes) {
     EXPECT_EQ(waiting.consumed, settled.consumed);
     EXPECT_EQ(waiting.codes, settled.codes);
     const KeyDecodeResult extended = decode(bytes + static_cast<char>(alphabet[pick(random)]), true);
-    EXPECT_EQ(extended.kind, Kind::key);
+    EXPECT_EQ(extended.kind, waiting.kind);
     EXPECT_EQ(extended.consumed, waiting.consumed);
     EXPECT_EQ(extended.codes, waiting.codes);
+  }
+}
+
+// ---------------------------------------------------------------- real terminals
+
+// What real terminals sent for each key, captured under Xvfb with xdotool
+// pressing the key and a raw-mode logger reading (Debian's xterm 379,
+// rxvt-unicode, screen 4.09, tmux 3.3a in xterm, kitty 0.26.5; kitty-csi-u-1
+// and -11 after ESC [ > 1 u and ESC [ > 11 u), and the PC codes of each key
+// press in the row. Where the bytes cannot tell the key, the note says what
+// they are read as. kitty-csi-u-11 reports every key's release and modifier
+// keys alone: those are no key press.
+struct Capture {
+  std::string_view terminal;
+  std::string_view key;
+  std::string_view bytes;
+  std::vector<Codes> presses;
+};
+
+const Capture kCaptures[] = {
+    {"xterm", "F1", "\033OP"sv, {{0, 59}}},
+    {"xterm", "F2", "\033OQ"sv, {{0, 60}}},
+    {"xterm", "F3", "\033OR"sv, {{0, 61}}},
+    {"xterm", "F4", "\033OS"sv, {{0, 62}}},
+    {"xterm", "F5", "\033[15~"sv, {{0, 63}}},
+    {"xterm", "F6", "\033[17~"sv, {{0, 64}}},
+    {"xterm", "F7", "\033[18~"sv, {{0, 65}}},
+    {"xterm", "F8", "\033[19~"sv, {{0, 66}}},
+    {"xterm", "F9", "\033[20~"sv, {{0, 67}}},
+    {"xterm", "F10", "\033[21~"sv, {{0, 68}}},
+    {"xterm", "F11", "\033[23~"sv, {{0, 133}}},
+    {"xterm", "F12", "\033[24~"sv, {{0, 134}}},
+    {"xterm", "shift+F1", "\033[1;2P"sv, {{0, 84}}},
+    {"xterm", "shift+F5", "\033[15;2~"sv, {{0, 88}}},
+    {"xterm", "ctrl+F5", "\033[15;5~"sv, {{0, 98}}},
+    {"xterm", "alt+F1", "\033[1;3P"sv, {{0, 104}}},
+    {"xterm", "Up", "\033[A"sv, {{0, 72}}},
+    {"xterm", "Down", "\033[B"sv, {{0, 80}}},
+    {"xterm", "Left", "\033[D"sv, {{0, 75}}},
+    {"xterm", "Right", "\033[C"sv, {{0, 77}}},
+    {"xterm", "Home", "\033[H"sv, {{0, 71}}},
+    {"xterm", "End", "\033[F"sv, {{0, 79}}},
+    {"xterm", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"xterm", "Next", "\033[6~"sv, {{0, 81}}},
+    {"xterm", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"xterm", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"xterm", "shift+Up", "\033[1;2A"sv, {{0, 72}}},
+    {"xterm", "ctrl+Up", "\033[1;5A"sv, {{0, 141}}},
+    {"xterm", "alt+Up", "\033[1;3A"sv, {{0, 152}}},
+    {"xterm", "ctrl+Right", "\033[1;5C"sv, {{0, 116}}},
+    {"xterm", "alt+Right", "\033[1;3C"sv, {{0, 157}}},
+    {"xterm", "ctrl+Home", "\033[1;5H"sv, {{0, 119}}},
+    {"xterm", "ctrl+Next", "\033[6;5~"sv, {{0, 118}}},
+    {"xterm", "Escape", "\033"sv, {{27}}},
+    {"xterm", "Return", "\015"sv, {{13}}},
+    {"xterm", "Tab", "\011"sv, {{9}}},
+    {"xterm", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"xterm", "BackSpace", "\177"sv, {{8}}},
+    {"xterm", "space", " "sv, {{32}}},
+    {"xterm", "a", "a"sv, {{97}}},
+    {"xterm", "shift+a", "A"sv, {{65}}},
+    {"xterm", "7", "7"sv, {{55}}},
+    {"xterm", "ctrl+a", "\001"sv, {{1}}},
+    {"xterm", "ctrl+e", "\005"sv, {{5}}},
+    {"xterm", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"xterm", "alt+x", "\303\270"sv, {{63}}},  // 8-bit Meta: ø, not in code page 437
+    {"xterm", "alt+shift+a", "\303\201"sv, {{63}}},  // 8-bit Meta: Á, not in code page 437
+    {"xterm", "ctrl+alt+x", "\302\230"sv, {{63}}},  // 8-bit Meta: U+0098, not in code page 437
+    {"xterm", "KP5 NumLock on", "5"sv, {{53}}},
+    {"xterm", "KP1 NumLock on", "1"sv, {{49}}},
+    {"xterm", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"xterm", "KP5 NumLock off", "\033[E"sv, {{0, 76}}},
+    {"xterm", "KP1 NumLock off", "\033[F"sv, {{0, 79}}},
+    {"xterm", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"xterm", "é", "\303\251"sv, {{130}}},
+    {"xterm", "Menu", "\033[29~"sv, {{0, 89}}},  // 29 ~ is also rxvt's Shift+F6
+    {"xterm", "ctrl+Return", "\015"sv, {{13}}},  // the same byte as Enter
+    {"xterm", "ctrl+Tab", "\011"sv, {{9}}},  // the same byte as Tab
+    {"xterm", "ctrl+1", "1"sv, {{49}}},
+    {"xterm-metasendsescape", "F1", "\033OP"sv, {{0, 59}}},
+    {"xterm-metasendsescape", "F2", "\033OQ"sv, {{0, 60}}},
+    {"xterm-metasendsescape", "F3", "\033OR"sv, {{0, 61}}},
+    {"xterm-metasendsescape", "F4", "\033OS"sv, {{0, 62}}},
+    {"xterm-metasendsescape", "F5", "\033[15~"sv, {{0, 63}}},
+    {"xterm-metasendsescape", "F6", "\033[17~"sv, {{0, 64}}},
+    {"xterm-metasendsescape", "F7", "\033[18~"sv, {{0, 65}}},
+    {"xterm-metasendsescape", "F8", "\033[19~"sv, {{0, 66}}},
+    {"xterm-metasendsescape", "F9", "\033[20~"sv, {{0, 67}}},
+    {"xterm-metasendsescape", "F10", "\033[21~"sv, {{0, 68}}},
+    {"xterm-metasendsescape", "F11", "\033[23~"sv, {{0, 133}}},
+    {"xterm-metasendsescape", "F12", "\033[24~"sv, {{0, 134}}},
+    {"xterm-metasendsescape", "shift+F1", "\033[1;2P"sv, {{0, 84}}},
+    {"xterm-metasendsescape", "shift+F5", "\033[15;2~"sv, {{0, 88}}},
+    {"xterm-metasendsescape", "ctrl+F5", "\033[15;5~"sv, {{0, 98}}},
+    {"xterm-metasendsescape", "alt+F1", "\033[1;3P"sv, {{0, 104}}},
+    {"xterm-metasendsescape", "Up", "\033[A"sv, {{0, 72}}},
+    {"xterm-metasendsescape", "Down", "\033[B"sv, {{0, 80}}},
+    {"xterm-metasendsescape", "Left", "\033[D"sv, {{0, 75}}},
+    {"xterm-metasendsescape", "Right", "\033[C"sv, {{0, 77}}},
+    {"xterm-metasendsescape", "Home", "\033[H"sv, {{0, 71}}},
+    {"xterm-metasendsescape", "End", "\033[F"sv, {{0, 79}}},
+    {"xterm-metasendsescape", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"xterm-metasendsescape", "Next", "\033[6~"sv, {{0, 81}}},
+    {"xterm-metasendsescape", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"xterm-metasendsescape", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"xterm-metasendsescape", "shift+Up", "\033[1;2A"sv, {{0, 72}}},
+    {"xterm-metasendsescape", "ctrl+Up", "\033[1;5A"sv, {{0, 141}}},
+    {"xterm-metasendsescape", "alt+Up", "\033[1;3A"sv, {{0, 152}}},
+    {"xterm-metasendsescape", "ctrl+Right", "\033[1;5C"sv, {{0, 116}}},
+    {"xterm-metasendsescape", "alt+Right", "\033[1;3C"sv, {{0, 157}}},
+    {"xterm-metasendsescape", "ctrl+Home", "\033[1;5H"sv, {{0, 119}}},
+    {"xterm-metasendsescape", "ctrl+Next", "\033[6;5~"sv, {{0, 118}}},
+    {"xterm-metasendsescape", "Escape", "\033"sv, {{27}}},
+    {"xterm-metasendsescape", "Return", "\015"sv, {{13}}},
+    {"xterm-metasendsescape", "Tab", "\011"sv, {{9}}},
+    {"xterm-metasendsescape", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"xterm-metasendsescape", "BackSpace", "\177"sv, {{8}}},
+    {"xterm-metasendsescape", "space", " "sv, {{32}}},
+    {"xterm-metasendsescape", "a", "a"sv, {{97}}},
+    {"xterm-metasendsescape", "shift+a", "A"sv, {{65}}},
+    {"xterm-metasendsescape", "7", "7"sv, {{55}}},
+    {"xterm-metasendsescape", "ctrl+a", "\001"sv, {{1}}},
+    {"xterm-metasendsescape", "ctrl+e", "\005"sv, {{5}}},
+    {"xterm-metasendsescape", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"xterm-metasendsescape", "alt+x", "\033x"sv, {{0, 45}}},
+    {"xterm-metasendsescape", "alt+shift+a", "\033A"sv, {{0, 30}}},
+    {"xterm-metasendsescape", "ctrl+alt+x", "\033\030"sv, {{0, 45}}},
+    {"xterm-metasendsescape", "KP5 NumLock on", "5"sv, {{53}}},
+    {"xterm-metasendsescape", "KP1 NumLock on", "1"sv, {{49}}},
+    {"xterm-metasendsescape", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"xterm-metasendsescape", "KP5 NumLock off", "\033[E"sv, {{0, 76}}},
+    {"xterm-metasendsescape", "KP1 NumLock off", "\033[F"sv, {{0, 79}}},
+    {"xterm-metasendsescape", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"xterm-metasendsescape", "é", "\303\251"sv, {{130}}},
+    {"xterm-metasendsescape", "Menu", "\033[29~"sv, {{0, 89}}},  // 29 ~ is also rxvt's Shift+F6
+    {"xterm-metasendsescape", "ctrl+Return", "\015"sv, {{13}}},  // the same byte as Enter
+    {"xterm-metasendsescape", "ctrl+Tab", "\011"sv, {{9}}},  // the same byte as Tab
+    {"xterm-metasendsescape", "ctrl+1", "1"sv, {{49}}},
+    {"xterm-modifyotherkeys2", "F1", "\033OP"sv, {{0, 59}}},
+    {"xterm-modifyotherkeys2", "F2", "\033OQ"sv, {{0, 60}}},
+    {"xterm-modifyotherkeys2", "F3", "\033OR"sv, {{0, 61}}},
+    {"xterm-modifyotherkeys2", "F4", "\033OS"sv, {{0, 62}}},
+    {"xterm-modifyotherkeys2", "F5", "\033[15~"sv, {{0, 63}}},
+    {"xterm-modifyotherkeys2", "F6", "\033[17~"sv, {{0, 64}}},
+    {"xterm-modifyotherkeys2", "F7", "\033[18~"sv, {{0, 65}}},
+    {"xterm-modifyotherkeys2", "F8", "\033[19~"sv, {{0, 66}}},
+    {"xterm-modifyotherkeys2", "F9", "\033[20~"sv, {{0, 67}}},
+    {"xterm-modifyotherkeys2", "F10", "\033[21~"sv, {{0, 68}}},
+    {"xterm-modifyotherkeys2", "F11", "\033[23~"sv, {{0, 133}}},
+    {"xterm-modifyotherkeys2", "F12", "\033[24~"sv, {{0, 134}}},
+    {"xterm-modifyotherkeys2", "shift+F1", "\033[1;2P"sv, {{0, 84}}},
+    {"xterm-modifyotherkeys2", "shift+F5", "\033[15;2~"sv, {{0, 88}}},
+    {"xterm-modifyotherkeys2", "ctrl+F5", "\033[15;5~"sv, {{0, 98}}},
+    {"xterm-modifyotherkeys2", "alt+F1", "\033[1;3P"sv, {{0, 104}}},
+    {"xterm-modifyotherkeys2", "Up", "\033[A"sv, {{0, 72}}},
+    {"xterm-modifyotherkeys2", "Down", "\033[B"sv, {{0, 80}}},
+    {"xterm-modifyotherkeys2", "Left", "\033[D"sv, {{0, 75}}},
+    {"xterm-modifyotherkeys2", "Right", "\033[C"sv, {{0, 77}}},
+    {"xterm-modifyotherkeys2", "Home", "\033[H"sv, {{0, 71}}},
+    {"xterm-modifyotherkeys2", "End", "\033[F"sv, {{0, 79}}},
+    {"xterm-modifyotherkeys2", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"xterm-modifyotherkeys2", "Next", "\033[6~"sv, {{0, 81}}},
+    {"xterm-modifyotherkeys2", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"xterm-modifyotherkeys2", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"xterm-modifyotherkeys2", "shift+Up", "\033[1;2A"sv, {{0, 72}}},
+    {"xterm-modifyotherkeys2", "ctrl+Up", "\033[1;5A"sv, {{0, 141}}},
+    {"xterm-modifyotherkeys2", "alt+Up", "\033[1;3A"sv, {{0, 152}}},
+    {"xterm-modifyotherkeys2", "ctrl+Right", "\033[1;5C"sv, {{0, 116}}},
+    {"xterm-modifyotherkeys2", "alt+Right", "\033[1;3C"sv, {{0, 157}}},
+    {"xterm-modifyotherkeys2", "ctrl+Home", "\033[1;5H"sv, {{0, 119}}},
+    {"xterm-modifyotherkeys2", "ctrl+Next", "\033[6;5~"sv, {{0, 118}}},
+    {"xterm-modifyotherkeys2", "Escape", "\033"sv, {{27}}},
+    {"xterm-modifyotherkeys2", "Return", "\015"sv, {{13}}},
+    {"xterm-modifyotherkeys2", "Tab", "\011"sv, {{9}}},
+    {"xterm-modifyotherkeys2", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"xterm-modifyotherkeys2", "BackSpace", "\177"sv, {{8}}},
+    {"xterm-modifyotherkeys2", "space", " "sv, {{32}}},
+    {"xterm-modifyotherkeys2", "a", "a"sv, {{97}}},
+    {"xterm-modifyotherkeys2", "shift+a", "\033[27;2;65~"sv, {{65}}},
+    {"xterm-modifyotherkeys2", "7", "7"sv, {{55}}},
+    {"xterm-modifyotherkeys2", "ctrl+a", "\033[27;5;97~"sv, {{1}}},
+    {"xterm-modifyotherkeys2", "ctrl+e", "\033[27;5;101~"sv, {{5}}},
+    {"xterm-modifyotherkeys2", "ctrl+space", "\033[27;5;32~"sv, {{32}}},
+    {"xterm-modifyotherkeys2", "alt+x", "\033[27;3;120~"sv, {{0, 45}}},
+    {"xterm-modifyotherkeys2", "alt+shift+a", "\033[27;4;65~"sv, {{0, 30}}},
+    {"xterm-modifyotherkeys2", "ctrl+alt+x", "\033[27;7;120~"sv, {{0, 45}}},
+    {"xterm-modifyotherkeys2", "KP5 NumLock on", "5"sv, {{53}}},
+    {"xterm-modifyotherkeys2", "KP1 NumLock on", "1"sv, {{49}}},
+    {"xterm-modifyotherkeys2", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"xterm-modifyotherkeys2", "KP5 NumLock off", "\033[E"sv, {{0, 76}}},
+    {"xterm-modifyotherkeys2", "KP1 NumLock off", "\033[F"sv, {{0, 79}}},
+    {"xterm-modifyotherkeys2", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"xterm-modifyotherkeys2", "é", "\303\251"sv, {{130}}},
+    {"xterm-modifyotherkeys2", "Menu", "\033[29~"sv, {{0, 89}}},  // 29 ~ is also rxvt's Shift+F6
+    {"xterm-modifyotherkeys2", "ctrl+Return", "\033[27;5;13~"sv, {{10}}},
+    {"xterm-modifyotherkeys2", "ctrl+Tab", "\033[27;5;9~"sv, {{0, 148}}},
+    {"xterm-modifyotherkeys2", "ctrl+1", "\033[27;5;49~"sv, {{49}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F1", "\033OP"sv, {{0, 59}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F2", "\033OQ"sv, {{0, 60}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F3", "\033OR"sv, {{0, 61}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F4", "\033OS"sv, {{0, 62}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F5", "\033[15~"sv, {{0, 63}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F6", "\033[17~"sv, {{0, 64}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F7", "\033[18~"sv, {{0, 65}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F8", "\033[19~"sv, {{0, 66}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F9", "\033[20~"sv, {{0, 67}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F10", "\033[21~"sv, {{0, 68}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F11", "\033[23~"sv, {{0, 133}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "F12", "\033[24~"sv, {{0, 134}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "shift+F1", "\033[1;2P"sv, {{0, 84}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "shift+F5", "\033[15;2~"sv, {{0, 88}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+F5", "\033[15;5~"sv, {{0, 98}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "alt+F1", "\033[1;3P"sv, {{0, 104}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Up", "\033[A"sv, {{0, 72}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Down", "\033[B"sv, {{0, 80}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Left", "\033[D"sv, {{0, 75}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Right", "\033[C"sv, {{0, 77}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Home", "\033[H"sv, {{0, 71}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "End", "\033[F"sv, {{0, 79}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Next", "\033[6~"sv, {{0, 81}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "shift+Up", "\033[1;2A"sv, {{0, 72}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+Up", "\033[1;5A"sv, {{0, 141}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "alt+Up", "\033[1;3A"sv, {{0, 152}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+Right", "\033[1;5C"sv, {{0, 116}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "alt+Right", "\033[1;3C"sv, {{0, 157}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+Home", "\033[1;5H"sv, {{0, 119}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+Next", "\033[6;5~"sv, {{0, 118}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Escape", "\033"sv, {{27}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Return", "\015"sv, {{13}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Tab", "\011"sv, {{9}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "BackSpace", "\177"sv, {{8}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "space", " "sv, {{32}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "a", "a"sv, {{97}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "shift+a", "\033[65;2u"sv, {{65}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "7", "7"sv, {{55}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+a", "\033[97;5u"sv, {{1}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+e", "\033[101;5u"sv, {{5}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+space", "\033[32;5u"sv, {{32}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "alt+x", "\033[120;3u"sv, {{0, 45}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "alt+shift+a", "\033[65;4u"sv, {{0, 30}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+alt+x", "\033[120;7u"sv, {{0, 45}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "KP5 NumLock on", "5"sv, {{53}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "KP1 NumLock on", "1"sv, {{49}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "KP5 NumLock off", "\033[E"sv, {{0, 76}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "KP1 NumLock off", "\033[F"sv, {{0, 79}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "é", "\303\251"sv, {{130}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Menu", "\033[29~"sv, {{0, 89}}},  // 29 ~ is also rxvt's Shift+F6
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+Return", "\033[13;5u"sv, {{10}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+Tab", "\033[9;5u"sv, {{0, 148}}},
+    {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+1", "\033[49;5u"sv, {{49}}},
+    {"urxvt", "F1", "\033[11~"sv, {{0, 59}}},
+    {"urxvt", "F2", "\033[12~"sv, {{0, 60}}},
+    {"urxvt", "F3", "\033[13~"sv, {{0, 61}}},
+    {"urxvt", "F4", "\033[14~"sv, {{0, 62}}},
+    {"urxvt", "F5", "\033[15~"sv, {{0, 63}}},
+    {"urxvt", "F6", "\033[17~"sv, {{0, 64}}},
+    {"urxvt", "F7", "\033[18~"sv, {{0, 65}}},
+    {"urxvt", "F8", "\033[19~"sv, {{0, 66}}},
+    {"urxvt", "F9", "\033[20~"sv, {{0, 67}}},
+    {"urxvt", "F10", "\033[21~"sv, {{0, 68}}},
+    {"urxvt", "F11", "\033[23~"sv, {{0, 133}}},
+    {"urxvt", "F12", "\033[24~"sv, {{0, 134}}},
+    {"urxvt", "shift+F1", "\033[23~"sv, {{0, 133}}},  // F11's bytes: read as F11
+    {"urxvt", "shift+F5", "\033[28~"sv, {{0, 88}}},
+    {"urxvt", "ctrl+F5", "\033[15^"sv, {{0, 98}}},
+    {"urxvt", "alt+F1", "\033\033[11~"sv, {{0, 104}}},
+    {"urxvt", "Up", "\033[A"sv, {{0, 72}}},
+    {"urxvt", "Down", "\033[B"sv, {{0, 80}}},
+    {"urxvt", "Left", "\033[D"sv, {{0, 75}}},
+    {"urxvt", "Right", "\033[C"sv, {{0, 77}}},
+    {"urxvt", "Home", "\033[7~"sv, {{0, 71}}},
+    {"urxvt", "End", "\033[8~"sv, {{0, 79}}},
+    {"urxvt", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"urxvt", "Next", "\033[6~"sv, {{0, 81}}},
+    {"urxvt", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"urxvt", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"urxvt", "shift+Up", "\033[a"sv, {{0, 72}}},
+    {"urxvt", "ctrl+Up", "\033Oa"sv, {{0, 141}}},
+    {"urxvt", "alt+Up", "\033\033[A"sv, {{0, 152}}},
+    {"urxvt", "ctrl+Right", "\033Oc"sv, {{0, 116}}},
+    {"urxvt", "alt+Right", "\033\033[C"sv, {{0, 157}}},
+    {"urxvt", "ctrl+Home", "\033[7^"sv, {{0, 119}}},
+    {"urxvt", "ctrl+Next", "\033[6^"sv, {{0, 118}}},
+    {"urxvt", "Escape", "\033"sv, {{27}}},
+    {"urxvt", "Return", "\015"sv, {{13}}},
+    {"urxvt", "Tab", "\011"sv, {{9}}},
+    {"urxvt", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"urxvt", "BackSpace", "\177"sv, {{8}}},
+    {"urxvt", "space", " "sv, {{32}}},
+    {"urxvt", "a", "a"sv, {{97}}},
+    {"urxvt", "shift+a", "A"sv, {{65}}},
+    {"urxvt", "7", "7"sv, {{55}}},
+    {"urxvt", "ctrl+a", "\001"sv, {{1}}},
+    {"urxvt", "ctrl+e", "\005"sv, {{5}}},
+    {"urxvt", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"urxvt", "alt+x", "\033x"sv, {{0, 45}}},
+    {"urxvt", "alt+shift+a", "\033A"sv, {{0, 30}}},
+    {"urxvt", "ctrl+alt+x", "\033\030"sv, {{0, 45}}},
+    {"urxvt", "KP5 NumLock on", "5"sv, {{53}}},
+    {"urxvt", "KP1 NumLock on", "1"sv, {{49}}},
+    {"urxvt", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"urxvt", "KP1 NumLock off", "\033[8~"sv, {{0, 79}}},
+    {"urxvt", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"urxvt", "é", "\303\251"sv, {{130}}},
+    {"urxvt", "Menu", "\033[29~"sv, {{0, 89}}},  // 29 ~ is also rxvt's Shift+F6
+    {"urxvt", "ctrl+Return", "\015"sv, {{13}}},  // the same byte as Enter
+    {"urxvt", "ctrl+Tab", "\011"sv, {{9}}},  // the same byte as Tab
+    {"urxvt", "ctrl+1", "1"sv, {{49}}},
+    {"screen", "F1", "\033OP"sv, {{0, 59}}},
+    {"screen", "F2", "\033OQ"sv, {{0, 60}}},
+    {"screen", "F3", "\033OR"sv, {{0, 61}}},
+    {"screen", "F4", "\033OS"sv, {{0, 62}}},
+    {"screen", "F5", "\033[15~"sv, {{0, 63}}},
+    {"screen", "F6", "\033[17~"sv, {{0, 64}}},
+    {"screen", "F7", "\033[18~"sv, {{0, 65}}},
+    {"screen", "F8", "\033[19~"sv, {{0, 66}}},
+    {"screen", "F9", "\033[20~"sv, {{0, 67}}},
+    {"screen", "F10", "\033[21~"sv, {{0, 68}}},
+    {"screen", "F11", "\033[23~"sv, {{0, 133}}},
+    {"screen", "F12", "\033[24~"sv, {{0, 134}}},
+    {"screen", "shift+F1", "\033[1;2P"sv, {{0, 84}}},
+    {"screen", "shift+F5", "\033[15;2~"sv, {{0, 88}}},
+    {"screen", "ctrl+F5", "\033[15;5~"sv, {{0, 98}}},
+    {"screen", "alt+F1", "\033[1;3P"sv, {{0, 104}}},
+    {"screen", "Up", "\033[A"sv, {{0, 72}}},
+    {"screen", "Down", "\033[B"sv, {{0, 80}}},
+    {"screen", "Left", "\033[D"sv, {{0, 75}}},
+    {"screen", "Right", "\033[C"sv, {{0, 77}}},
+    {"screen", "Home", "\033[1~"sv, {{0, 71}}},
+    {"screen", "End", "\033[4~"sv, {{0, 79}}},
+    {"screen", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"screen", "Next", "\033[6~"sv, {{0, 81}}},
+    {"screen", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"screen", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"screen", "shift+Up", "\033[1;2A"sv, {{0, 72}}},
+    {"screen", "ctrl+Up", "\033[1;5A"sv, {{0, 141}}},
+    {"screen", "alt+Up", "\033[1;3A"sv, {{0, 152}}},
+    {"screen", "ctrl+Right", "\033[1;5C"sv, {{0, 116}}},
+    {"screen", "alt+Right", "\033[1;3C"sv, {{0, 157}}},
+    {"screen", "ctrl+Home", "\033[1;5H"sv, {{0, 119}}},
+    {"screen", "ctrl+Next", "\033[6;5~"sv, {{0, 118}}},
+    {"screen", "Escape", "\033"sv, {{27}}},
+    {"screen", "Return", "\015"sv, {{13}}},
+    {"screen", "Tab", "\011"sv, {{9}}},
+    {"screen", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"screen", "BackSpace", "\177"sv, {{8}}},
+    {"screen", "space", " "sv, {{32}}},
+    {"screen", "a", "a"sv, {{97}}},
+    {"screen", "shift+a", "A"sv, {{65}}},
+    {"screen", "7", "7"sv, {{55}}},
+    {"screen", "ctrl+e", "\005"sv, {{5}}},
+    {"screen", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"screen", "alt+x", "\303\270"sv, {{63}}},  // 8-bit Meta: ø, not in code page 437
+    {"screen", "alt+shift+a", "\303\201"sv, {{63}}},  // 8-bit Meta: Á, not in code page 437
+    {"screen", "ctrl+alt+x", "\302\230"sv, {{63}}},  // 8-bit Meta: U+0098, not in code page 437
+    {"screen", "KP5 NumLock on", "5"sv, {{53}}},
+    {"screen", "KP1 NumLock on", "1"sv, {{49}}},
+    {"screen", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"screen", "KP5 NumLock off", "\033OE"sv, {{0, 76}}},
+    {"screen", "KP1 NumLock off", "\033[4~"sv, {{0, 79}}},
+    {"screen", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"screen", "é", "\303\251"sv, {{130}}},
+    {"screen", "Menu", "\033[29~"sv, {{0, 89}}},  // 29 ~ is also rxvt's Shift+F6
+    {"screen", "ctrl+Return", "\015"sv, {{13}}},  // the same byte as Enter
+    {"screen", "ctrl+Tab", "\011"sv, {{9}}},  // the same byte as Tab
+    {"screen", "ctrl+1", "1"sv, {{49}}},
+    {"tmux", "F1", "\033OP"sv, {{0, 59}}},
+    {"tmux", "F2", "\033OQ"sv, {{0, 60}}},
+    {"tmux", "F3", "\033OR"sv, {{0, 61}}},
+    {"tmux", "F4", "\033OS"sv, {{0, 62}}},
+    {"tmux", "F5", "\033[15~"sv, {{0, 63}}},
+    {"tmux", "F6", "\033[17~"sv, {{0, 64}}},
+    {"tmux", "F7", "\033[18~"sv, {{0, 65}}},
+    {"tmux", "F8", "\033[19~"sv, {{0, 66}}},
+    {"tmux", "F9", "\033[20~"sv, {{0, 67}}},
+    {"tmux", "F10", "\033[21~"sv, {{0, 68}}},
+    {"tmux", "F11", "\033[23~"sv, {{0, 133}}},
+    {"tmux", "F12", "\033[24~"sv, {{0, 134}}},
+    {"tmux", "shift+F1", "\033[1;2P"sv, {{0, 84}}},
+    {"tmux", "shift+F5", "\033[15;2~"sv, {{0, 88}}},
+    {"tmux", "ctrl+F5", "\033[15;5~"sv, {{0, 98}}},
+    {"tmux", "alt+F1", "\033[1;3P"sv, {{0, 104}}},
+    {"tmux", "Up", "\033[A"sv, {{0, 72}}},
+    {"tmux", "Down", "\033[B"sv, {{0, 80}}},
+    {"tmux", "Left", "\033[D"sv, {{0, 75}}},
+    {"tmux", "Right", "\033[C"sv, {{0, 77}}},
+    {"tmux", "Home", "\033[1~"sv, {{0, 71}}},
+    {"tmux", "End", "\033[4~"sv, {{0, 79}}},
+    {"tmux", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"tmux", "Next", "\033[6~"sv, {{0, 81}}},
+    {"tmux", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"tmux", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"tmux", "shift+Up", "\033[1;2A"sv, {{0, 72}}},
+    {"tmux", "ctrl+Up", "\033[1;5A"sv, {{0, 141}}},
+    {"tmux", "alt+Up", "\033[1;3A"sv, {{0, 152}}},
+    {"tmux", "ctrl+Right", "\033[1;5C"sv, {{0, 116}}},
+    {"tmux", "alt+Right", "\033[1;3C"sv, {{0, 157}}},
+    {"tmux", "ctrl+Home", "\033[1;5H"sv, {{0, 119}}},
+    {"tmux", "ctrl+Next", "\033[6;5~"sv, {{0, 118}}},
+    {"tmux", "Escape", "\033"sv, {{27}}},
+    {"tmux", "Return", "\015"sv, {{13}}},
+    {"tmux", "Tab", "\011"sv, {{9}}},
+    {"tmux", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"tmux", "BackSpace", "\177"sv, {{8}}},
+    {"tmux", "space", " "sv, {{32}}},
+    {"tmux", "a", "a"sv, {{97}}},
+    {"tmux", "shift+a", "A"sv, {{65}}},
+    {"tmux", "7", "7"sv, {{55}}},
+    {"tmux", "ctrl+a", "\001"sv, {{1}}},
+    {"tmux", "ctrl+e", "\005"sv, {{5}}},
+    {"tmux", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"tmux", "alt+x", "\303\270"sv, {{63}}},  // 8-bit Meta: ø, not in code page 437
+    {"tmux", "alt+shift+a", "\303\201"sv, {{63}}},  // 8-bit Meta: Á, not in code page 437
+    {"tmux", "KP5 NumLock on", "5"sv, {{53}}},
+    {"tmux", "KP1 NumLock on", "1"sv, {{49}}},
+    {"tmux", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"tmux", "KP5 NumLock off", "\033OE"sv, {{0, 76}}},
+    {"tmux", "KP1 NumLock off", "\033[4~"sv, {{0, 79}}},
+    {"tmux", "KP_Enter NumLock off", "\012"sv, {{10}}},  // tmux sends a line feed
+    {"tmux", "é", "\303\251"sv, {{130}}},
+    {"tmux", "Menu", "\033[29~"sv, {{0, 89}}},  // 29 ~ is also rxvt's Shift+F6
+    {"tmux", "ctrl+Return", "\015"sv, {{13}}},  // the same byte as Enter
+    {"tmux", "ctrl+Tab", "\011"sv, {{9}}},  // the same byte as Tab
+    {"tmux", "ctrl+1", "1"sv, {{49}}},
+    {"tmux-extended-keys", "F1", "\033OP"sv, {{0, 59}}},
+    {"tmux-extended-keys", "F2", "\033OQ"sv, {{0, 60}}},
+    {"tmux-extended-keys", "F3", "\033OR"sv, {{0, 61}}},
+    {"tmux-extended-keys", "F4", "\033OS"sv, {{0, 62}}},
+    {"tmux-extended-keys", "F5", "\033[15~"sv, {{0, 63}}},
+    {"tmux-extended-keys", "F6", "\033[17~"sv, {{0, 64}}},
+    {"tmux-extended-keys", "F7", "\033[18~"sv, {{0, 65}}},
+    {"tmux-extended-keys", "F8", "\033[19~"sv, {{0, 66}}},
+    {"tmux-extended-keys", "F9", "\033[20~"sv, {{0, 67}}},
+    {"tmux-extended-keys", "F10", "\033[21~"sv, {{0, 68}}},
+    {"tmux-extended-keys", "F11", "\033[23~"sv, {{0, 133}}},
+    {"tmux-extended-keys", "F12", "\033[24~"sv, {{0, 134}}},
+    {"tmux-extended-keys", "shift+F1", "\033[1;2P"sv, {{0, 84}}},
+    {"tmux-extended-keys", "shift+F5", "\033[15;2~"sv, {{0, 88}}},
+    {"tmux-extended-keys", "ctrl+F5", "\033[15;5~"sv, {{0, 98}}},
+    {"tmux-extended-keys", "alt+F1", "\033[1;3P"sv, {{0, 104}}},
+    {"tmux-extended-keys", "Up", "\033[A"sv, {{0, 72}}},
+    {"tmux-extended-keys", "Down", "\033[B"sv, {{0, 80}}},
+    {"tmux-extended-keys", "Left", "\033[D"sv, {{0, 75}}},
+    {"tmux-extended-keys", "Right", "\033[C"sv, {{0, 77}}},
+    {"tmux-extended-keys", "Home", "\033[1~"sv, {{0, 71}}},
+    {"tmux-extended-keys", "End", "\033[4~"sv, {{0, 79}}},
+    {"tmux-extended-keys", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"tmux-extended-keys", "Next", "\033[6~"sv, {{0, 81}}},
+    {"tmux-extended-keys", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"tmux-extended-keys", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"tmux-extended-keys", "shift+Up", "\033[1;2A"sv, {{0, 72}}},
+    {"tmux-extended-keys", "ctrl+Up", "\033[1;5A"sv, {{0, 141}}},
+    {"tmux-extended-keys", "alt+Up", "\033[1;3A"sv, {{0, 152}}},
+    {"tmux-extended-keys", "ctrl+Right", "\033[1;5C"sv, {{0, 116}}},
+    {"tmux-extended-keys", "alt+Right", "\033[1;3C"sv, {{0, 157}}},
+    {"tmux-extended-keys", "ctrl+Home", "\033[1;5H"sv, {{0, 119}}},
+    {"tmux-extended-keys", "ctrl+Next", "\033[6;5~"sv, {{0, 118}}},
+    {"tmux-extended-keys", "Escape", "\033"sv, {{27}}},
+    {"tmux-extended-keys", "Return", "\015"sv, {{13}}},
+    {"tmux-extended-keys", "Tab", "\011"sv, {{9}}},
+    {"tmux-extended-keys", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"tmux-extended-keys", "BackSpace", "\177"sv, {{8}}},
+    {"tmux-extended-keys", "space", " "sv, {{32}}},
+    {"tmux-extended-keys", "a", "a"sv, {{97}}},
+    {"tmux-extended-keys", "shift+a", "A"sv, {{65}}},
+    {"tmux-extended-keys", "7", "7"sv, {{55}}},
+    {"tmux-extended-keys", "ctrl+a", "\001"sv, {{1}}},
+    {"tmux-extended-keys", "ctrl+e", "\005"sv, {{5}}},
+    {"tmux-extended-keys", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"tmux-extended-keys", "alt+x", "\303\270"sv, {{63}}},  // 8-bit Meta: ø, not in code page 437
+    {"tmux-extended-keys", "alt+shift+a", "\303\201"sv, {{63}}},  // 8-bit Meta: Á, not in code page 437
+    {"tmux-extended-keys", "KP5 NumLock on", "5"sv, {{53}}},
+    {"tmux-extended-keys", "KP1 NumLock on", "1"sv, {{49}}},
+    {"tmux-extended-keys", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"tmux-extended-keys", "KP5 NumLock off", "\033OE"sv, {{0, 76}}},
+    {"tmux-extended-keys", "KP1 NumLock off", "\033[4~"sv, {{0, 79}}},
+    {"tmux-extended-keys", "KP_Enter NumLock off", "\012"sv, {{10}}},  // tmux sends a line feed
+    {"tmux-extended-keys", "é", "\303\251"sv, {{130}}},
+    {"tmux-extended-keys", "Menu", "\033[29~"sv, {{0, 89}}},  // 29 ~ is also rxvt's Shift+F6
+    {"tmux-extended-keys", "ctrl+Return", "\033[13;5u"sv, {{10}}},
+    {"tmux-extended-keys", "ctrl+Tab", "\033[9;5u"sv, {{0, 148}}},
+    {"tmux-extended-keys", "ctrl+1", "\033[49;5u"sv, {{49}}},
+    {"kitty", "F1", "\033OP"sv, {{0, 59}}},
+    {"kitty", "F2", "\033OQ"sv, {{0, 60}}},
+    {"kitty", "F3", "\033OR"sv, {{0, 61}}},
+    {"kitty", "F4", "\033OS"sv, {{0, 62}}},
+    {"kitty", "F5", "\033[15~"sv, {{0, 63}}},
+    {"kitty", "F6", "\033[17~"sv, {{0, 64}}},
+    {"kitty", "F7", "\033[18~"sv, {{0, 65}}},
+    {"kitty", "F8", "\033[19~"sv, {{0, 66}}},
+    {"kitty", "F9", "\033[20~"sv, {{0, 67}}},
+    {"kitty", "F10", "\033[21~"sv, {{0, 68}}},
+    {"kitty", "F11", "\033[23~"sv, {{0, 133}}},
+    {"kitty", "F12", "\033[24~"sv, {{0, 134}}},
+    {"kitty", "shift+F1", "\033[1;2P"sv, {{0, 84}}},
+    {"kitty", "shift+F5", "\033[15;2~"sv, {{0, 88}}},
+    {"kitty", "ctrl+F5", "\033[15;5~"sv, {{0, 98}}},
+    {"kitty", "alt+F1", "\033[1;3P"sv, {{0, 104}}},
+    {"kitty", "Up", "\033[A"sv, {{0, 72}}},
+    {"kitty", "Down", "\033[B"sv, {{0, 80}}},
+    {"kitty", "Left", "\033[D"sv, {{0, 75}}},
+    {"kitty", "Right", "\033[C"sv, {{0, 77}}},
+    {"kitty", "Home", "\033[H"sv, {{0, 71}}},
+    {"kitty", "End", "\033[F"sv, {{0, 79}}},
+    {"kitty", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"kitty", "Next", "\033[6~"sv, {{0, 81}}},
+    {"kitty", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"kitty", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"kitty", "shift+Up", "\033[1;2A"sv, {{0, 72}}},
+    {"kitty", "ctrl+Up", "\033[1;5A"sv, {{0, 141}}},
+    {"kitty", "alt+Up", "\033[1;3A"sv, {{0, 152}}},
+    {"kitty", "ctrl+Right", "\033[1;5C"sv, {{0, 116}}},
+    {"kitty", "alt+Right", "\033[1;3C"sv, {{0, 157}}},
+    {"kitty", "ctrl+Home", "\033[1;5H"sv, {{0, 119}}},
+    {"kitty", "ctrl+Next", "\033[6;5~"sv, {{0, 118}}},
+    {"kitty", "Escape", "\033"sv, {{27}}},
+    {"kitty", "Return", "\015"sv, {{13}}},
+    {"kitty", "Tab", "\011"sv, {{9}}},
+    {"kitty", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"kitty", "BackSpace", "\177"sv, {{8}}},
+    {"kitty", "space", " "sv, {{32}}},
+    {"kitty", "a", "a"sv, {{97}}},
+    {"kitty", "shift+a", "A"sv, {{65}}},
+    {"kitty", "7", "7"sv, {{55}}},
+    {"kitty", "ctrl+a", "\001"sv, {{1}}},
+    {"kitty", "ctrl+e", "\005"sv, {{5}}},
+    {"kitty", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"kitty", "alt+x", "\033x"sv, {{0, 45}}},
+    {"kitty", "alt+shift+a", "\033A"sv, {{0, 30}}},
+    {"kitty", "ctrl+alt+x", "\033\030"sv, {{0, 45}}},
+    {"kitty", "KP5 NumLock on", "5"sv, {{53}}},
+    {"kitty", "KP1 NumLock on", "1"sv, {{49}}},
+    {"kitty", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"kitty", "KP5 NumLock off", "\033[E"sv, {{0, 76}}},
+    {"kitty", "KP1 NumLock off", "\033[F"sv, {{0, 79}}},
+    {"kitty", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"kitty", "é", "\303\251"sv, {{130}}},
+    {"kitty", "Menu", "\033[29~"sv, {{0, 89}}},  // 29 ~ is also rxvt's Shift+F6
+    {"kitty", "ctrl+Return", "\015"sv, {{13}}},  // the same byte as Enter
+    {"kitty", "ctrl+1", "1"sv, {{49}}},
+    {"kitty-csi-u-1", "F1", "\033[P"sv, {{0, 59}}},
+    {"kitty-csi-u-1", "F2", "\033[Q"sv, {{0, 60}}},
+    {"kitty-csi-u-1", "F3", "\033[R"sv, {{0, 61}}},
+    {"kitty-csi-u-1", "F4", "\033[S"sv, {{0, 62}}},
+    {"kitty-csi-u-1", "F5", "\033[15~"sv, {{0, 63}}},
+    {"kitty-csi-u-1", "F6", "\033[17~"sv, {{0, 64}}},
+    {"kitty-csi-u-1", "F7", "\033[18~"sv, {{0, 65}}},
+    {"kitty-csi-u-1", "F8", "\033[19~"sv, {{0, 66}}},
+    {"kitty-csi-u-1", "F9", "\033[20~"sv, {{0, 67}}},
+    {"kitty-csi-u-1", "F10", "\033[21~"sv, {{0, 68}}},
+    {"kitty-csi-u-1", "F11", "\033[23~"sv, {{0, 133}}},
+    {"kitty-csi-u-1", "F12", "\033[24~"sv, {{0, 134}}},
+    {"kitty-csi-u-1", "shift+F1", "\033[1;2P"sv, {{0, 84}}},
+    {"kitty-csi-u-1", "shift+F5", "\033[15;2~"sv, {{0, 88}}},
+    {"kitty-csi-u-1", "ctrl+F5", "\033[15;5~"sv, {{0, 98}}},
+    {"kitty-csi-u-1", "alt+F1", "\033[1;3P"sv, {{0, 104}}},
+    {"kitty-csi-u-1", "Up", "\033[A"sv, {{0, 72}}},
+    {"kitty-csi-u-1", "Down", "\033[B"sv, {{0, 80}}},
+    {"kitty-csi-u-1", "Left", "\033[D"sv, {{0, 75}}},
+    {"kitty-csi-u-1", "Right", "\033[C"sv, {{0, 77}}},
+    {"kitty-csi-u-1", "Home", "\033[H"sv, {{0, 71}}},
+    {"kitty-csi-u-1", "End", "\033[F"sv, {{0, 79}}},
+    {"kitty-csi-u-1", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"kitty-csi-u-1", "Next", "\033[6~"sv, {{0, 81}}},
+    {"kitty-csi-u-1", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"kitty-csi-u-1", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"kitty-csi-u-1", "shift+Up", "\033[1;2A"sv, {{0, 72}}},
+    {"kitty-csi-u-1", "ctrl+Up", "\033[1;5A"sv, {{0, 141}}},
+    {"kitty-csi-u-1", "alt+Up", "\033[1;3A"sv, {{0, 152}}},
+    {"kitty-csi-u-1", "ctrl+Right", "\033[1;5C"sv, {{0, 116}}},
+    {"kitty-csi-u-1", "alt+Right", "\033[1;3C"sv, {{0, 157}}},
+    {"kitty-csi-u-1", "ctrl+Home", "\033[1;5H"sv, {{0, 119}}},
+    {"kitty-csi-u-1", "ctrl+Next", "\033[6;5~"sv, {{0, 118}}},
+    {"kitty-csi-u-1", "Escape", "\033[27u"sv, {{27}}},
+    {"kitty-csi-u-1", "Return", "\015"sv, {{13}}},
+    {"kitty-csi-u-1", "Tab", "\011"sv, {{9}}},
+    {"kitty-csi-u-1", "shift+Tab", "\033[9;2u"sv, {{0, 15}}},
+    {"kitty-csi-u-1", "BackSpace", "\177"sv, {{8}}},
+    {"kitty-csi-u-1", "space", " "sv, {{32}}},
+    {"kitty-csi-u-1", "a", "a"sv, {{97}}},
+    {"kitty-csi-u-1", "shift+a", "A"sv, {{65}}},
+    {"kitty-csi-u-1", "7", "7"sv, {{55}}},
+    {"kitty-csi-u-1", "ctrl+a", "\033[97;5u"sv, {{1}}},
+    {"kitty-csi-u-1", "ctrl+e", "\033[101;5u"sv, {{5}}},
+    {"kitty-csi-u-1", "ctrl+space", "\033[32;5u"sv, {{32}}},
+    {"kitty-csi-u-1", "alt+x", "\033[120;3u"sv, {{0, 45}}},
+    {"kitty-csi-u-1", "alt+shift+a", "\033[97;4u"sv, {{0, 30}}},
+    {"kitty-csi-u-1", "ctrl+alt+x", "\033[120;7u"sv, {{0, 45}}},
+    {"kitty-csi-u-1", "KP5 NumLock on", "5"sv, {{53}}},
+    {"kitty-csi-u-1", "KP1 NumLock on", "1"sv, {{49}}},
+    {"kitty-csi-u-1", "KP_Enter NumLock on", "\033[57414;129u"sv, {{13}}},
+    {"kitty-csi-u-1", "KP5 NumLock off", "\033[E"sv, {{0, 76}}},
+    {"kitty-csi-u-1", "KP1 NumLock off", "\033[57424u"sv, {{0, 79}}},
+    {"kitty-csi-u-1", "KP_Enter NumLock off", "\033[57414u"sv, {{13}}},
+    {"kitty-csi-u-1", "é", "\303\251"sv, {{130}}},
+    {"kitty-csi-u-1", "Menu", "\033[57363u"sv, {{0, 0}}},  // a key the PC lacks
+    {"kitty-csi-u-1", "ctrl+Return", "\033[13;5u"sv, {{10}}},
+    {"kitty-csi-u-1", "ctrl+1", "\033[49;5u"sv, {{49}}},
+    {"kitty-csi-u-11", "F1", "\033[P\033[1;1:3P"sv, {{0, 59}}},
+    {"kitty-csi-u-11", "F2", "\033[Q\033[1;1:3Q"sv, {{0, 60}}},
+    {"kitty-csi-u-11", "F3", "\033[R\033[1;1:3R"sv, {{0, 61}}},
+    {"kitty-csi-u-11", "F4", "\033[S\033[1;1:3S"sv, {{0, 62}}},
+    {"kitty-csi-u-11", "F5", "\033[15~\033[15;1:3~"sv, {{0, 63}}},
+    {"kitty-csi-u-11", "F6", "\033[17~\033[17;1:3~"sv, {{0, 64}}},
+    {"kitty-csi-u-11", "F7", "\033[18~\033[18;1:3~"sv, {{0, 65}}},
+    {"kitty-csi-u-11", "F8", "\033[19~\033[19;1:3~"sv, {{0, 66}}},
+    {"kitty-csi-u-11", "F9", "\033[20~\033[20;1:3~"sv, {{0, 67}}},
+    {"kitty-csi-u-11", "F10", "\033[21~\033[21;1:3~"sv, {{0, 68}}},
+    {"kitty-csi-u-11", "F11", "\033[23~\033[23;1:3~"sv, {{0, 133}}},
+    {"kitty-csi-u-11", "F12", "\033[24~\033[24;1:3~"sv, {{0, 134}}},
+    {"kitty-csi-u-11", "shift+F1", "\033[57441u\033[1;2P\033[57441;2:3u\033[1;1:3P"sv, {{0, 84}}},
+    {"kitty-csi-u-11", "shift+F5", "\033[57441u\033[15;2~\033[57441;2:3u\033[15;1:3~"sv, {{0, 88}}},
+    {"kitty-csi-u-11", "ctrl+F5", "\033[57442u\033[15;5~\033[57442;5:3u\033[15;1:3~"sv, {{0, 98}}},
+    {"kitty-csi-u-11", "alt+F1", "\033[57443u\033[1;3P\033[57443;3:3u\033[1;1:3P"sv, {{0, 104}}},
+    {"kitty-csi-u-11", "Up", "\033[A\033[1;1:3A"sv, {{0, 72}}},
+    {"kitty-csi-u-11", "Down", "\033[B\033[1;1:3B"sv, {{0, 80}}},
+    {"kitty-csi-u-11", "Left", "\033[D\033[1;1:3D"sv, {{0, 75}}},
+    {"kitty-csi-u-11", "Right", "\033[C\033[1;1:3C"sv, {{0, 77}}},
+    {"kitty-csi-u-11", "Home", "\033[H\033[1;1:3H"sv, {{0, 71}}},
+    {"kitty-csi-u-11", "End", "\033[F\033[1;1:3F"sv, {{0, 79}}},
+    {"kitty-csi-u-11", "Prior", "\033[5~\033[5;1:3~"sv, {{0, 73}}},
+    {"kitty-csi-u-11", "Next", "\033[6~\033[6;1:3~"sv, {{0, 81}}},
+    {"kitty-csi-u-11", "Insert", "\033[2~\033[2;1:3~"sv, {{0, 82}}},
+    {"kitty-csi-u-11", "Delete", "\033[3~\033[3;1:3~"sv, {{0, 83}}},
+    {"kitty-csi-u-11", "shift+Up", "\033[57441u\033[1;2A\033[57441;2:3u\033[1;1:3A"sv, {{0, 72}}},
+    {"kitty-csi-u-11", "ctrl+Up", "\033[57442u\033[1;5A\033[57442;5:3u\033[1;1:3A"sv, {{0, 141}}},
+    {"kitty-csi-u-11", "alt+Up", "\033[57443u\033[1;3A\033[57443;3:3u\033[1;1:3A"sv, {{0, 152}}},
+    {"kitty-csi-u-11", "ctrl+Right", "\033[57442u\033[1;5C\033[57442;5:3u\033[1;1:3C"sv, {{0, 116}}},
+    {"kitty-csi-u-11", "alt+Right", "\033[57443u\033[1;3C\033[57443;3:3u\033[1;1:3C"sv, {{0, 157}}},
+    {"kitty-csi-u-11", "ctrl+Home", "\033[57442u\033[1;5H\033[57442;5:3u\033[1;1:3H"sv, {{0, 119}}},
+    {"kitty-csi-u-11", "ctrl+Next", "\033[57442u\033[6;5~\033[57442;5:3u\033[6;1:3~"sv, {{0, 118}}},
+    {"kitty-csi-u-11", "Escape", "\033[27u\033[27;1:3u"sv, {{27}}},
+    {"kitty-csi-u-11", "Return", "\033[13u\033[13;1:3u"sv, {{13}}},
+    {"kitty-csi-u-11", "Tab", "\033[9u\033[9;1:3u"sv, {{9}}},
+    {"kitty-csi-u-11", "shift+Tab", "\033[57441u\033[9;2u\033[57441;2:3u\033[9;1:3u"sv, {{0, 15}}},
+    {"kitty-csi-u-11", "BackSpace", "\033[127u\033[127;1:3u"sv, {{8}}},
+    {"kitty-csi-u-11", "space", "\033[32u\033[32;1:3u"sv, {{32}}},
+    {"kitty-csi-u-11", "a", "\033[97u\033[97;1:3u"sv, {{97}}},
+    {"kitty-csi-u-11", "shift+a", "\033[57441u\033[97;2u\033[57441;2:3u\033[97;1:3u"sv, {{65}}},
+    {"kitty-csi-u-11", "7", "\033[55u\033[55;1:3u"sv, {{55}}},
+    {"kitty-csi-u-11", "ctrl+a", "\033[57442u\033[97;5u\033[57442;5:3u\033[97;1:3u"sv, {{1}}},
+    {"kitty-csi-u-11", "ctrl+e", "\033[57442u\033[101;5u\033[57442;5:3u\033[101;1:3u"sv, {{5}}},
+    {"kitty-csi-u-11", "ctrl+space", "\033[57442u\033[32;5u\033[57442;5:3u\033[32;1:3u"sv, {{32}}},
+    {"kitty-csi-u-11", "alt+x", "\033[57443u\033[120;3u\033[57443;3:3u\033[120;1:3u"sv, {{0, 45}}},
+    {"kitty-csi-u-11", "alt+shift+a", "\033[57443u\033[57441;3u\033[97;4u\033[57441;4:3u\033[57443;3:3u\033[97;1:3u"sv, {{0, 30}}},
+    {"kitty-csi-u-11", "ctrl+alt+x", "\033[57442u\033[57443;5u\033[120;7u\033[57442;7:3u\033[57443;3:3u\033[120;1:3u"sv, {{0, 45}}},
+    {"kitty-csi-u-11", "NumLock on", "\033[57360u\033[57360;129:3u"sv, {}},  // a lock key gives the PC no code
+    {"kitty-csi-u-11", "KP5 NumLock on", "\033[57404;129u\033[57404;129:3u"sv, {{53}}},
+    {"kitty-csi-u-11", "KP1 NumLock on", "\033[57400;129u\033[57400;129:3u"sv, {{49}}},
+    {"kitty-csi-u-11", "KP_Enter NumLock on", "\033[57414;129u\033[57414;129:3u"sv, {{13}}},
+    {"kitty-csi-u-11", "NumLock off", "\033[57360;129u\033[57360;129:3u"sv, {}},  // a lock key gives the PC no code
+    {"kitty-csi-u-11", "KP5 NumLock off", "\033[E\033[1;1:3E"sv, {{0, 76}}},
+    {"kitty-csi-u-11", "KP1 NumLock off", "\033[57424u\033[57424;1:3u"sv, {{0, 79}}},
+    {"kitty-csi-u-11", "KP_Enter NumLock off", "\033[57414u\033[57414;1:3u"sv, {{13}}},
+    {"kitty-csi-u-11", "é", "\033[233u"sv, {{130}}},
+    {"kitty-csi-u-11", "Menu", "\033[57363u\033[57363;1:3u"sv, {{0, 0}}},  // a key the PC lacks
+    {"kitty-csi-u-11", "ctrl+Return", "\033[57442u\033[13;5u\033[57442;5:3u\033[13;1:3u"sv, {{10}}},
+    {"kitty-csi-u-11", "ctrl+Tab", "\033[57442u\033[57442;5:3u"sv, {}},  // only Ctrl reached the program
+    {"kitty-csi-u-11", "ctrl+1", "\033[57442u\033[49;5u\033[57442;5:3u\033[49;1:3u"sv, {{49}}},
+};
+
+// The bytes fed one at a time, as a slow terminal may send them, decoded
+// while more may follow and settled at the end.
+struct ByteByByte {
+  std::vector<Codes> presses;
+  bool waitedPastAPress = false;  // a press was decided only after a byte that follows it
+};
+
+ByteByByte decodeByteByByte(std::string_view bytes) {
+  ByteByByte fed;
+  std::string pending;
+  for (const char byte : bytes) {
+    pending += byte;
+    for (KeyDecodeResult result; (result = decode(pending, true)).kind != Kind::needMore;) {
+      if (result.consumed != pending.size()) fed.waitedPastAPress = true;
+      if (result.kind == Kind::key) fed.presses.push_back(codesOf(result.codes));
+      pending.erase(0, result.consumed);
+    }
+  }
+  const std::vector<Codes> settled = decodeAll(pending, false);
+  fed.presses.insert(fed.presses.end(), settled.begin(), settled.end());
+  return fed;
+}
+
+TEST(DecodeKey, RealTerminalCaptures) {
+  for (const Capture& capture : kCaptures) {
+    SCOPED_TRACE(std::string(capture.terminal) + " " + std::string(capture.key) + ": " + printable(capture.bytes));
+    EXPECT_EQ(decodeAll(capture.bytes, false), capture.presses);
+    const ByteByByte fed = decodeByteByByte(capture.bytes);
+    EXPECT_EQ(fed.presses, capture.presses);
+    EXPECT_FALSE(fed.waitedPastAPress);
+    // A key typed next stays a key of its own; only a lone ESC would join it.
+    if (capture.bytes == "\033") continue;
+    std::vector<Codes> withNext = capture.presses;
+    withNext.push_back({'x'});
+    EXPECT_EQ(decodeAll(std::string(capture.bytes) + "x", true), withNext);
   }
 }
 

@@ -87,8 +87,8 @@ std::size_t Console::pausesReady(std::size_t limit) const {
   std::span<const std::uint8_t> pending(input_.data() + inputStart_, input_.size() - inputStart_);
   while (ready < limit) {
     KeyDecodeResult result = decodeKey(pending, true);
-    if (result.kind != KeyDecodeResult::Kind::key) break;
-    ready += result.codes.hasSecond ? 2 : 1;
+    if (result.kind == KeyDecodeResult::Kind::needMore) break;
+    if (result.kind == KeyDecodeResult::Kind::key) ready += result.codes.hasSecond ? 2 : 1;
     pending = pending.subspan(result.consumed);
   }
   return std::min(ready, limit);
@@ -211,14 +211,17 @@ void Console::dropOutput() {
 }
 
 bool Console::takeDecodedKey(bool moreMayFollow, std::uint8_t& code) {
-  std::span<const std::uint8_t> pending(input_.data() + inputStart_, input_.size() - inputStart_);
-  KeyDecodeResult result = decodeKey(pending, moreMayFollow);
-  if (result.kind != KeyDecodeResult::Kind::key) return false;
-  inputStart_ += result.consumed;
-  if (inputStart_ == input_.size()) {
-    input_.clear();
-    inputStart_ = 0;
-  }
+  KeyDecodeResult result;
+  do {  // reports that are no key press (a key let go, a modifier alone) are skipped
+    std::span<const std::uint8_t> pending(input_.data() + inputStart_, input_.size() - inputStart_);
+    result = decodeKey(pending, moreMayFollow);
+    if (result.kind == KeyDecodeResult::Kind::needMore) return false;
+    inputStart_ += result.consumed;
+    if (inputStart_ == input_.size()) {
+      input_.clear();
+      inputStart_ = 0;
+    }
+  } while (result.kind == KeyDecodeResult::Kind::notKey);
   code = result.codes.first;
   if (result.codes.hasSecond) heldCode_ = result.codes.second;
   return true;

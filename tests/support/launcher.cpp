@@ -1,0 +1,163 @@
+#include "launcher.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace test_support {
+namespace {
+
+void closeFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Dispositions set to "ignore" survive exec: whoever ran the tests may have
+// ignored SIGINT or SIGHUP, and the program must get them as a user would.
+void setSignalDispositions(const std::vector<int>& ignored) {
+  for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE,
+                     SIGCHLD, SIGWINCH, SIGCONT, SIGALRM}) {
+    ::signal(signal, SIG_DFL);
+  }
+  for (int signal : ignored) ::signal(signal, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+bool setStream(int planned, int target) {
+  if (planned == ExecPlan::kKeep) return true;
+  if (planned == ExecPlan::kClose) return ::close(target) == 0 || errno == EBADF;
+  return ::dup2(planned, target) >= 0;
+}
+
+}  // namespace
+
+bool Pipe::open() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  read = fds[0];
+  write = fds[1];
+  return true;
+}
+
+Launcher::~Launcher() {
+  closeFd(error_.read);
+  closeFd(error_.write);
+  closeFd(go_.read);
+  closeFd(go_.write);
+}
+
+bool Launcher::prepare(const ExecPlan& plan, std::string& error) {
+  if (plan.argv.empty()) {
+    error = "no program given";
+    return false;
+  }
+  plan_ = plan;
+  argv_.clear();
+  for (std::string& argument : plan_.argv) argv_.push_back(argument.data());
+  argv_.push_back(nullptr);
+  if (!error_.open() || !go_.open()) {
+    error = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+pid_t Launcher::fork(std::string& error) {
+  pid_t child = ::fork();
+  if (child < 0) error = std::string("fork: ") + std::strerror(errno);
+  return child;
+}
+
+pid_t Launcher::forkOnPty(const PtyShape& shape, int& master, std::string& error) {
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(shape.rows);
+  window.ws_col = static_cast<unsigned short>(shape.columns);
+  termios raw{};
+  ::cfmakeraw(&raw);
+  pid_t child = ::forkpty(&master, nullptr, shape.rawSlave ? &raw : nullptr, &window);
+  if (child < 0) {
+    error = std::string("forkpty: ") + std::strerror(errno);
+  } else if (child > 0 && ::fcntl(master, F_SETFD, FD_CLOEXEC) != 0) {
+    // Not released yet, the child has run nothing of the plan.
+    error = std::string("fcntl on the pty master: ") + std::strerror(errno);
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    closeFd(master);
+    return -1;
+  }
+  return child;
+}
+
+void Launcher::awaitRelease() {
+  if (released_) return;
+  released_ = true;
+  // The parent's end closed here too, or a grandchild's wait would never end.
+  ::close(go_.write);
+  char go = 0;
+  while (::read(go_.read, &go, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void Launcher::fail() const {
+  int error = errno;
+  ssize_t ignored = ::write(error_.write, &error, sizeof error);
+  (void)ignored;
+  ::_exit(127);
+}
+
+void Launcher::exec() {
+  awaitRelease();
+  if (plan_.newSession && ::setsid() < 0) fail();
+  setSignalDispositions(plan_.ignoredSignals);
+  if (!setStream(plan_.standardInput, STDIN_FILENO) ||
+      !setStream(plan_.standardOutput, STDOUT_FILENO) ||
+      !setStream(plan_.standardError, STDERR_FILENO)) {
+    fail();
+  }
+  if (plan_.groupId && (::setgroups(0, nullptr) != 0 || ::setgid(*plan_.groupId) != 0)) fail();
+  if (plan_.userId && ::setuid(*plan_.userId) != 0) fail();
+  // After setuid, which would clear it.
+  if (plan_.dieWithParent && ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail();
+  if (!plan_.workingDirectory.empty() && ::chdir(plan_.workingDirectory.c_str()) != 0) fail();
+  if (plan_.searchPath) {
+    ::execvp(argv_[0], argv_.data());
+  } else {
+    ::execv(argv_[0], argv_.data());
+  }
+  fail();
+}
+
+void Launcher::leaveToProgram() {
+  closeFd(error_.write);
+  for (int planned : {plan_.standardInput, plan_.standardOutput, plan_.standardError}) {
+    if (planned >= 0) ::close(planned);
+  }
+}
+
+int Launcher::release() {
+  closeFd(error_.write);
+  closeFd(go_.read);
+  char go = 'g';
+  while (::write(go_.write, &go, 1) < 0 && errno == EINTR) {
+  }
+  closeFd(go_.write);
+  int childErrno = 0;
+  ssize_t got;
+  while ((got = ::read(error_.read, &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+  }
+  closeFd(error_.read);
+  return got > 0 ? childErrno : 0;
+}
+
+}  // namespace test_support

@@ -1,0 +1,156 @@
+#include "process_wait.h"
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace test_support {
+namespace {
+
+// The system call numbers of poll and ppoll here, and which argument says
+// "no timeout": poll's timeout (the third) is negative, ppoll's timespec
+// pointer (the third) is null.
+#if defined(__x86_64__)
+constexpr long kPoll = 7;
+constexpr long kPpoll = 271;
+#elif defined(__aarch64__)
+constexpr long kPoll = -1;  // none: the C library's poll is ppoll
+constexpr long kPpoll = 73;
+#else
+#error "the poll and ppoll system call numbers of this architecture are not known here"
+#endif
+
+std::string procPath(pid_t pid, const char* name) {
+  return "/proc/" + std::to_string(pid) + "/" + name;
+}
+
+// The file's text, or false with the reason in `why`.
+bool readProcFile(pid_t pid, const char* name, std::string& text, std::string& why) {
+  std::string path = procPath(pid, name);
+  std::ifstream in(path);
+  if (!in) {
+    why = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  text = contents.str();
+  if (in.bad() || text.empty()) {
+    why = path + ": nothing could be read";
+    return false;
+  }
+  return true;
+}
+
+bool waitsForever(const std::string& syscallLine) {
+  std::istringstream fields(syscallLine);
+  long number = -1;
+  if (!(fields >> number)) return false;  // "running"
+  std::vector<std::uint64_t> arguments;
+  std::string field;
+  while (arguments.size() < 3 && fields >> field) {
+    arguments.push_back(std::stoull(field, nullptr, 16));
+  }
+  if (arguments.size() < 3) return false;  // "-1 sp pc": blocked outside a system call
+  if (number == kPoll) return static_cast<std::int32_t>(arguments[2] & 0xFFFFFFFFu) < 0;
+  if (number == kPpoll) return arguments[2] == 0;
+  return false;
+}
+
+long long contextSwitches(const std::string& status) {
+  long long total = 0;
+  std::istringstream lines(status);
+  int found = 0;
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
+      if (line.rfind(key, 0) == 0) {
+        total += std::stoll(line.substr(std::strlen(key)));
+        ++found;
+      }
+    }
+  }
+  return found == 2 ? total : -1;
+}
+
+// The letter of the State line: S for an interruptible sleep, T for stopped, ...
+char schedulerState(const std::string& status) {
+  std::size_t at = status.find("State:");
+  if (at == std::string::npos) return '?';
+  std::size_t letter = status.find_first_not_of(" \t", at + 6);
+  return letter == std::string::npos ? '?' : status[letter];
+}
+
+}  // namespace
+
+ProcessWait readProcessWait(pid_t pid) {
+  ProcessWait wait;
+  std::string status, why;
+  if (!readProcFile(pid, "status", status, why) || (wait.switches = contextSwitches(status)) < 0) {
+    wait.detail = why.empty() ? procPath(pid, "status") + ": no context switch counts" : why;
+    return wait;
+  }
+  // A process stopped by a signal in the middle of its poll still shows the
+  // poll's number and arguments: only a sleeping one is waiting in it.
+  if (char state = schedulerState(status); state != 'S') {
+    wait.state = ProcessWait::State::busy;
+    wait.detail = std::string("state ") + state;
+    return wait;
+  }
+  std::string line;
+  if (readProcFile(pid, "syscall", line, why)) {
+    wait.state = waitsForever(line) ? ProcessWait::State::waitingForever : ProcessWait::State::busy;
+    wait.detail = "syscall: " + line.substr(0, line.find('\n'));
+    return wait;
+  }
+  std::string function, wchanWhy;
+  if (!readProcFile(pid, "wchan", function, wchanWhy) || function == "0") {
+    wait.detail = why + "; " + (wchanWhy.empty() ? "wchan: 0" : wchanWhy);
+    return wait;
+  }
+  bool inPoll = function.find("poll") != std::string::npos;
+  wait.state = inPoll ? ProcessWait::State::pollingTimeoutUnknown : ProcessWait::State::busy;
+  wait.detail = "wchan: " + function;
+  return wait;
+}
+
+bool signalWakes(pid_t pid, int signal) {
+  std::string status, why;
+  if (signal <= 0 || signal > 64 || !readProcFile(pid, "status", status, why)) return false;
+  auto inMask = [&](const char* key) {
+    std::size_t at = status.find(key);
+    if (at == std::string::npos) return false;
+    std::uint64_t mask = std::stoull(status.substr(at + std::strlen(key)), nullptr, 16);
+    return (mask >> (signal - 1) & 1u) != 0;
+  };
+  if (inMask("SigBlk:") || inMask("SigIgn:")) return false;
+  if (inMask("SigCgt:")) return true;
+  switch (signal) {
+    case SIGCHLD:
+    case SIGWINCH:
+    case SIGURG:
+      return false;  // ignored by default
+    case SIGCONT:
+      return schedulerState(status) == 'T';
+    default:
+      return true;  // ends or stops it
+  }
+}
+
+pid_t innermostOnlyChild(pid_t pid) {
+  for (;;) {
+    std::string children, why;
+    std::string name = "task/" + std::to_string(pid) + "/children";
+    if (!readProcFile(pid, name.c_str(), children, why)) return pid;
+    std::istringstream ids(children);
+    pid_t only = 0, another = 0;
+    if (!(ids >> only) || (ids >> another)) return pid;
+    pid = only;
+  }
+}
+
+}  // namespace test_support
