@@ -13,10 +13,10 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
+#include "process_wait.h"
 #include "session_checks.h"
 #include "vote_fixture.h"
 
@@ -36,25 +36,29 @@ std::vector<tools::RecordBytes> manyRecords() {
   return records;
 }
 
-// Whether `pid` is blocked on its terminal's output: in write, or in poll
-// (as /proc/PID/syscall says) with POLLOUT asked for its first descriptor
-// (read from /proc/PID/mem).
+// Whether `pid` is blocked on its terminal's output: in write, or waiting
+// in poll with no timeout with POLLOUT asked for its first descriptor (read
+// from /proc/PID/mem at the address of poll's first argument). Where
+// /proc/PID/syscall cannot be read, wchan only says "poll": then a process
+// that stays asleep in it without running for a while counts, as the keys
+// typed ask for far more output than the terminal holds, so it cannot be
+// waiting for a key.
 bool blockedOnOutput(pid_t pid) {
-  std::string proc = "/proc/" + std::to_string(pid);
-  std::ifstream syscallFile(proc + "/syscall");
+  using State = test_support::ProcessWait::State;
+  test_support::ProcessWait wait = test_support::readProcessWait(pid);
+  if (wait.state == State::pollingTimeoutUnknown) {
+    std::this_thread::sleep_for(milliseconds{500});
+    test_support::ProcessWait again = test_support::readProcessWait(pid);
+    return again.state == State::pollingTimeoutUnknown && again.switches == wait.switches;
+  }
+  std::istringstream syscallLine(wait.detail);
+  std::string label, fdsArgument;
   long number = -1;
-  std::string fdsArgument;
-  if (!(syscallFile >> number >> fdsArgument)) return false;
+  if (!(syscallLine >> label >> number >> fdsArgument) || label != "syscall:") return false;
   if (number == SYS_write) return true;
-#ifdef SYS_poll
-  bool polling = number == SYS_poll || number == SYS_ppoll;
-#else
-  bool polling = number == SYS_ppoll;
-#endif
-  if (!polling) return false;
-  unsigned long long address = std::stoull(fdsArgument, nullptr, 16);
-  std::ifstream memory(proc + "/mem", std::ios::binary);
-  memory.seekg(static_cast<std::streamoff>(address));
+  if (wait.state != State::waitingForever) return false;
+  std::ifstream memory("/proc/" + std::to_string(pid) + "/mem", std::ios::binary);
+  memory.seekg(static_cast<std::streamoff>(std::stoull(fdsArgument, nullptr, 16)));
   pollfd first{};
   if (!memory.read(reinterpret_cast<char*>(&first), sizeof first)) return false;
   return (first.events & POLLOUT) != 0;
@@ -67,34 +71,25 @@ bool blockedOnOutput(pid_t pid) {
     if (blockedOnOutput(pid)) return ::testing::AssertionSuccess();
     std::this_thread::sleep_for(milliseconds{10});
   }
-  std::ifstream syscallFile("/proc/" + std::to_string(pid) + "/syscall");
-  std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
-  std::string syscallLine, statLine;
-  std::getline(syscallFile, syscallLine);
-  std::getline(statFile, statLine);
-  return ::testing::AssertionFailure() << "the program never blocked on its output: in "
-                                       << syscallLine << "; " << statLine;
+  return ::testing::AssertionFailure() << "the program never blocked on its output: "
+                                       << test_support::readProcessWait(pid).detail;
 }
 
-// The state letter in /proc/PID/stat: 'T' stopped, 'Z' ended (and not yet
-// reaped: the session and the job-control parent only look at the end).
-char processState(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t nameEnd = stat.rfind(')');
-  return nameEnd != std::string::npos && nameEnd + 2 < stat.size() ? stat[nameEnd + 2] : '?';
-}
-
-// Waits, still without reading the terminal, until the program is in `state`:
-// what it does must not need the terminal to take its output again.
+// Waits, still without reading the terminal, until the program is in the
+// scheduler's `state` ('T' stopped, 'Z' ended and not yet reaped: the session
+// and the job-control parent only look at the end): what it does must not
+// need the terminal to take its output again.
 ::testing::AssertionResult reachesState(pid_t pid, char state) {
+  const std::string expected = std::string("state ") + state;
   auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (processState(pid) == state) return ::testing::AssertionSuccess();
+    if (test_support::readProcessWait(pid).detail == expected) {
+      return ::testing::AssertionSuccess();
+    }
     std::this_thread::sleep_for(milliseconds{10});
   }
-  return ::testing::AssertionFailure() << "state " << processState(pid) << ", not " << state
-                                       << ", while the terminal takes no output";
+  return ::testing::AssertionFailure() << test_support::readProcessWait(pid).detail << ", not "
+                                       << expected << ", while the terminal takes no output";
 }
 
 class StalledTerminalTest : public ::testing::Test {

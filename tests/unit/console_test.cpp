@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,10 +15,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "process_wait.h"
 
 namespace {
 
@@ -29,17 +30,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kTimeout = std::chrono::seconds(10);
 
-// Whether thread `tid` of this process is blocked in poll (or ppoll) with no
-// timeout, as /proc says: it waits for something that only the test can do.
+// Whether thread `tid` of this process is blocked in poll with no timeout,
+// as /proc says: it waits for something that only the test can do.
 bool waitsWithoutTimeout(pid_t tid) {
-  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
-  long number = -1;
-  std::string fds, count, timeout;
-  if (!(file >> number >> fds >> count >> timeout)) return false;
-#ifdef SYS_poll
-  if (number == SYS_poll) return std::stoull(timeout, nullptr, 16) == 0xFFFFFFFFull;
-#endif
-  return number == SYS_ppoll && timeout == "0x0";
+  return test_support::readProcessWait(tid).state ==
+         test_support::ProcessWait::State::waitingForever;
 }
 
 bool eventually(const std::function<bool()>& done) {
