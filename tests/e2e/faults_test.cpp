@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -122,6 +123,13 @@ TEST_F(AddressSpaceTest, EveryLimitListsOrEndsWithError12) {
 TEST_F(FaultTest, FailedRestoreIsReportedWithItsNumber) {
   std::string strace = systemProgram("strace");
   if (strace.empty()) GTEST_SKIP() << "no strace";
+#ifdef VOTELIST_SANITIZED
+  // LeakSanitizer cannot run under ptrace; the other checks can. The test
+  // runs in a process of its own, so its environment is its own.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  std::string withoutLeakChecks = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+  ASSERT_EQ(::setenv("ASAN_OPTIONS", withoutLeakChecks.c_str(), 1), 0);
+#endif
   std::string log = directory.file("ioctl.log");
   std::vector<std::string> traced = {strace, "-o", log, "-P", "/dev/tty", "-e", "trace=ioctl"};
   ASSERT_TRUE(startSession(session, wrapped(traced)));
