@@ -10,6 +10,9 @@
 
 namespace votes {
 
+VoteFile::VoteFile(const ReadAhead* readAhead)
+    : readAhead_(readAhead), buffer_(kVoteRecordSize * kMostRecordsPerRead, 0) {}
+
 VoteFile::~VoteFile() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -18,7 +21,6 @@ int VoteFile::open() {
   int fd = ::open(kVoteFileName, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
   fd_ = fd;
-  buffer_.assign(kVoteRecordSize * kMostRecordsPerRead, 0);
   return 0;
 }
 
@@ -29,9 +31,11 @@ int VoteFile::recordCount(std::uint64_t& count) const {
   return 0;
 }
 
-int VoteFile::readNext(VoteRecord& record, std::size_t recordsAhead) {
+int VoteFile::readNext(VoteRecord& record) {
   if (!nextRecordFetched()) {
-    if (int error = fetch(1 + std::min(recordsAhead, kMostRecordsPerRead - 1)); error != 0) {
+    std::size_t ahead =
+        readAhead_ != nullptr ? readAhead_->recordsSureToFollow(kMostRecordsPerRead - 1) : 0;
+    if (int error = fetch(1 + std::min(ahead, kMostRecordsPerRead - 1)); error != 0) {
       return error;
     }
   }
