@@ -64,7 +64,7 @@ TEST(DecodeVoteRecord, OverlongLengthRunsIntoTheFollowingFields) {
   // Offsets 1-70: the name's room, the age's length byte and room, the group's
   // length byte and the first five bytes of its text.
   EXPECT_EQ(record.name.substr(60, 4), std::string("\x02" "19\x00", 4));
-  EXPECT_EQ(record.name.substr(64), std::string("\x0F") + "Silic");
+  EXPECT_EQ(record.name.substr(64), std::string("\x19") + "Lante");
   EXPECT_EQ(record.age, "19");
 }
 
