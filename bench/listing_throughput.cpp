@@ -3,6 +3,10 @@
 // waits.
 //
 //   listing_throughput VOTELIST FLOOR_RESPONDER [--pairs N] [--pauses N] [--slow-drain]
+//                      [--against OTHER_VOTELIST]
+//
+// --against times another build of votelist in the same pairs, to weigh a
+// change to the program against the noise of the machine.
 //
 // Every program runs on a fresh 80x25 pty. On the master side the drain does
 // nothing but read(2) into one buffer on threads of its own, counting and
@@ -68,7 +72,7 @@ constexpr milliseconds kRunLimit{60000};
 constexpr milliseconds kQuietAtPause{300};
 constexpr milliseconds kIdleWait{2000};
 // How long keys are typed into the million-record listing before the break key.
-constexpr milliseconds kMillionTyping{2000};
+constexpr milliseconds kMillionTyping{1000};
 // The pause before each key of the latency runs, so that the program is asleep
 // at its pause as it would be for a person.
 constexpr std::chrono::microseconds kBeforeKey{1000};
@@ -246,6 +250,7 @@ bool fail(const std::string& what, const std::string& why) {
 struct Setup {
   std::string votelist;
   std::string responder;
+  std::string against;  // another votelist, timed in the same pairs
   fs::path oneRecord;       // directory holding a one-record NUVVOTES.DAT
   fs::path allRecords;      // the 32,767-record one
   fs::path millionRecords;  // the sparse 1,000,000-record one
@@ -283,6 +288,15 @@ bool runToEnd(const std::vector<std::string>& argv, const fs::path& dir, bool ra
 
 bool listAll(const Setup& setup, const DrainOptions& drain, RunResult& result) {
   return runToEnd({setup.votelist}, setup.allRecords, false, kManyRecords, drain, result);
+}
+
+// The same listing by another build of votelist, for --against.
+bool listAllByOther(const Setup& setup, const DrainOptions& drain, RunResult& result) {
+  if (!runToEnd({setup.against}, setup.allRecords, false, kManyRecords, drain, result)) {
+    return false;
+  }
+  if (result.hash != setup.recordedHash) return fail(setup.against, "wrote other bytes");
+  return true;
 }
 
 bool catRecorded(const Setup& setup, const DrainOptions& drain, RunResult& result) {
@@ -379,6 +393,7 @@ bool measureDrains(const Setup& setup) {
 struct PairFigures {
   std::vector<double> listSeconds, catSeconds, ratios;
   std::vector<double> listUser, listSystem, catUser, catSystem;
+  std::vector<double> againstRatios, otherToCat;  // with --against
   RunResult lastListed, lastCopied;
 };
 
@@ -404,10 +419,19 @@ bool measurePairs(const Setup& setup) {
   for (int pair = 1; pair <= setup.pairs; ++pair) {
     RunResult listed;
     RunResult copied;
+    RunResult other;
+    bool timingOther = !setup.against.empty();
     // Who goes first changes from pair to pair.
-    bool ok = pair % 2 == 1 ? listAll(setup, drain, listed) && catRecorded(setup, drain, copied)
-                            : catRecorded(setup, drain, copied) && listAll(setup, drain, listed);
+    bool ok = !timingOther || pair % 2 == 1 || listAllByOther(setup, drain, other);
+    ok = ok && (pair % 2 == 1
+                    ? listAll(setup, drain, listed) && catRecorded(setup, drain, copied)
+                    : catRecorded(setup, drain, copied) && listAll(setup, drain, listed));
+    ok = ok && (!timingOther || pair % 2 == 0 || listAllByOther(setup, drain, other));
     if (!ok) return false;
+    if (timingOther) {
+      figures.againstRatios.push_back(listed.seconds / other.seconds);
+      figures.otherToCat.push_back(other.seconds / copied.seconds);
+    }
     if (listed.hash != setup.recordedHash) sameEveryRun = false;
     figures.listSeconds.push_back(listed.seconds);
     figures.catSeconds.push_back(copied.seconds);
@@ -440,6 +464,14 @@ bool measurePairs(const Setup& setup) {
   std::printf("  drain reads per run: votelist %llu, cat %llu\n",
               static_cast<unsigned long long>(figures.lastListed.reads),
               static_cast<unsigned long long>(figures.lastCopied.reads));
+  if (!figures.againstRatios.empty()) {
+    auto [fewest, most] =
+        std::minmax_element(figures.againstRatios.begin(), figures.againstRatios.end());
+    std::printf("  against %s (in the same pairs): its ratio to cat %.3f; votelist/it "
+                "median %.3f, spread %.3f .. %.3f\n",
+                setup.against.c_str(), median(figures.otherToCat), median(figures.againstRatios),
+                *fewest, *most);
+  }
   if (!sameEveryRun) std::printf("  note: votelist's output was not the same in every run\n");
   return true;
 }
@@ -600,6 +632,7 @@ bool peakOfMillion(const Setup& setup, long& peak, std::uint64_t& listed) {
   session.typeKeysUntil(until);
   std::this_thread::sleep_until(until);
   peak = statusKiB(session.pid(), "VmHWM:");
+  if (peak < 0) return fail(what, "it ended before the break key");
   session.typeBreak();
   RunResult result;
   std::string failure;
@@ -671,6 +704,8 @@ bool parseArguments(int argc, char** argv, Setup& setup) {
       setup.pairs = std::atoi(argv[++i]);
     } else if (arg == "--pauses" && i + 1 < argc) {
       setup.pauses = std::atoi(argv[++i]);
+    } else if (arg == "--against" && i + 1 < argc) {
+      setup.against = fs::absolute(argv[++i]).string();
     } else if (arg == "--slow-drain") {
       setup.slowDrain = true;
     } else if (!arg.starts_with("-")) {
@@ -706,7 +741,7 @@ int main(int argc, char** argv) {
   if (!parseArguments(argc, argv, setup)) {
     std::fprintf(stderr,
                  "usage: listing_throughput VOTELIST FLOOR_RESPONDER [--pairs N] [--pauses N] "
-                 "[--slow-drain]\n");
+                 "[--slow-drain] [--against OTHER_VOTELIST]\n");
     return 2;
   }
   for (const std::string& program : {setup.votelist, setup.responder}) {

@@ -156,7 +156,7 @@ void PtySession::feed(std::size_t count, Clock::time_point until, char key) {
       if (stopFeeding_.load()) return;
       continue;
     }
-    // EIO: the slave side is gone, and the readers see it too.
+    // EIO: the terminal is hung up, and the readers see it too.
     if (put <= 0) {
       if (errno != EIO) feedError_ = errno;
       return;
@@ -169,6 +169,20 @@ void PtySession::feed(std::size_t count, Clock::time_point until, char key) {
 void PtySession::joinFeeder() {
   if (feeder_.joinable()) feeder_.join();
   feederDone_.store(false);
+  stopFeeding_.store(false);
+}
+
+void PtySession::awaitFeeder() {
+  while (feeder_.joinable() && !feederDone_.load()) {
+    {
+      // A write to the master never fails once the slave is closed: it
+      // waits for room that nobody makes.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (readersEnded_ > 0) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  stopFeeder();
 }
 
 void PtySession::stopFeeder() {
@@ -182,17 +196,17 @@ void PtySession::stopFeeder() {
 }
 
 void PtySession::typeKeys(std::size_t count) {
-  joinFeeder();
+  awaitFeeder();
   feeder_ = std::thread(&PtySession::feed, this, count, Clock::time_point::max(), 'x');
 }
 
 void PtySession::typeKeysUntil(Clock::time_point until) {
-  joinFeeder();
+  awaitFeeder();
   feeder_ = std::thread(&PtySession::feed, this, 0, until, 'x');
 }
 
 void PtySession::typeBreak() {
-  joinFeeder();
+  awaitFeeder();
   feeder_ = std::thread(&PtySession::feed, this, 1, Clock::time_point::max(), kBreakKey);
 }
 

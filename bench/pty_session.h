@@ -102,6 +102,8 @@ class PtySession {
   void read(std::size_t reader);
   void feed(std::size_t count, Clock::time_point until, char key);
   void joinFeeder();
+  // Waits for the feeder to type all it was given, or for the terminal to close.
+  void awaitFeeder();
   void stopFeeder();
 
   PtyChild child_;

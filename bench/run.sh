@@ -3,11 +3,12 @@
 # the tree), runs them and prints the figures, with the machine's load before
 # and after.
 #
-#   bench/run.sh [--pairs N] [--pauses N] [--slow-drain] [micro_bench options,
-#                e.g. --benchmark_filter=DecodeKey]
+#   bench/run.sh [--pairs N] [--pauses N] [--slow-drain] [--against OTHER_VOTELIST]
+#                [micro_bench options, e.g. --benchmark_filter=DecodeKey]
 #
 # --slow-drain reads the pty 4 KiB at a time with a sleep after each read: the
 # drain is then the limit, and the listing's ratio to cat measures the drain.
+# --against times another build of votelist in the same pairs.
 #
 # The figures are for reading, not for judging: the script fails only when a
 # build or a run fails, never on a number.
@@ -19,7 +20,7 @@ build="$root/build-bench"
 listing=()
 while [[ $# -gt 0 ]]; do
   case "$1" in
-    --pairs | --pauses) listing+=("$1" "${2:?$1 needs a number}"); shift 2 ;;
+    --pairs | --pauses | --against) listing+=("$1" "${2:?$1 needs a value}"); shift 2 ;;
     --slow-drain) listing+=("$1"); shift ;;
     *) break ;;
   esac
