@@ -1,34 +1,38 @@
-// How fast the listing reaches a terminal, what it costs in memory, and what
-// it costs while it waits.
+// How fast the listing reaches a terminal, how quickly it answers a key,
+// what it costs in CPU, system calls and memory, and what it costs while it
+// waits.
 //
-//   listing_throughput VOTELIST [--pairs N]
+//   listing_throughput VOTELIST FLOOR_RESPONDER [--pairs N] [--pauses N] [--slow-drain]
+//                      [--against OTHER_VOTELIST]
 //
-// Throughput: votelist lists a file of 32,767 records on a fresh 80x25 pty
-// with every key typed ahead, and `cat` then writes exactly the bytes that
-// votelist wrote through the same kind of pty. The pty is the bottleneck a
-// user sees, so cat of the same bytes is the floor; the runs alternate in
-// pairs so that a noisy machine slows both sides of a pair alike.
+// --against times another build of votelist in the same pairs, to weigh a
+// change to the program against the noise of the machine.
 //
-// Memory: the peak RSS (wait4's ru_maxrss) of a run over one record and of a
-// run over all of them; the program streams the file, so the two should be
-// close.
+// Every program runs on a fresh 80x25 pty. On the master side the drain does
+// nothing but read(2) into one buffer on threads of its own, counting and
+// hashing the bytes; keys come from another thread. votelist's output is
+// captured once, in a run of its own, and cat then writes exactly those bytes
+// through the same kind of pty into the same drain: cat of the same bytes is
+// the floor of the listing. Runs alternate in pairs so that a noisy machine
+// slows both sides of a pair alike.
 //
-// Waiting: the CPU time votelist uses while a pause waits two seconds.
+// --slow-drain makes the timed pairs read 4 KiB at a time with a sleep after
+// each read: then the drain is the limit, cat slows as much as votelist, and
+// the ratio says nothing about the program. The normal drain is shown not to
+// be the limit by timing cat through smaller, larger and doubled readers.
 //
 // The figures are printed, never judged: the exit status is non-zero only
 // when a run could not be made or went wrong (bad exit status, lost keys,
 // bytes changed on the way through the pty).
 
 #include <fcntl.h>
-#include <pty.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -41,25 +45,40 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "console/dos_writer.h"
+#include "pty_launch.h"
+#include "pty_session.h"
 #include "record_builder.h"
+#include "votes/render_vote_record.h"
+#include "votes/vote_record.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::DrainOptions;
+using bench::PtySession;
+using bench::RunResult;
 using std::chrono::milliseconds;
 
 constexpr std::size_t kManyRecords = 32767;
-constexpr unsigned short kRows = 25;
-constexpr unsigned short kColumns = 80;
-// With no byte moving either way for this long, a run counts as hung.
-constexpr milliseconds kStallLimit{30000};
-// Output that has been quiet this long means the program waits for a key.
-constexpr milliseconds kQuietAfterOutput{500};
+constexpr std::size_t kMillionRecords = 1000000;
+// A run that has not closed its terminal by then counts as hung.
+constexpr milliseconds kRunLimit{60000};
+// Output still this long, with no key left to take, means the program waits at a pause.
+constexpr milliseconds kQuietAtPause{300};
 constexpr milliseconds kIdleWait{2000};
-constexpr std::size_t kKeyChunk = 4096;
+// How long keys are typed into the million-record listing before the break key.
+constexpr milliseconds kMillionTyping{1000};
+// The pause before each key of the latency runs, so that the program is asleep
+// at its pause as it would be for a person.
+constexpr std::chrono::microseconds kBeforeKey{1000};
+
+const DrainOptions kNormalDrain{};
+const DrainOptions kSlowDrain{4096, 1, std::chrono::microseconds{100}, nullptr};
 
 // ---------------------------------------------------------------- the vote file
 
@@ -120,7 +139,7 @@ std::vector<tools::RecordBytes> variedRecords(std::size_t count) {
   return records;
 }
 
-bool writeVoteFileIn(const fs::path& dir, std::size_t count) {
+bool writeVoteFileIn(const fs::path& dir, const std::vector<tools::RecordBytes>& records) {
   std::error_code error;
   fs::create_directories(dir, error);
   if (error) {
@@ -128,241 +147,43 @@ bool writeVoteFileIn(const fs::path& dir, std::size_t count) {
     return false;
   }
   fs::path file = dir / "NUVVOTES.DAT";
-  if (int failed = tools::writeVoteFile(file, variedRecords(count)); failed != 0) {
+  if (int failed = tools::writeVoteFile(file, records); failed != 0) {
     std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), std::strerror(failed));
     return false;
   }
   return true;
 }
 
-// ---------------------------------------------------------------- one run on a pty
-
-struct RunResult {
-  bool ok = false;            // ran to the end: terminal closed, child reaped
-  std::string failure;        // why not
-  int waitStatus = 0;
-  rusage usage{};
-  double seconds = 0;         // from fork to reaping
-  std::size_t keysLeft = 0;   // keys not taken by the terminal
-};
-
-// A program on the slave side of a fresh pty; this side holds the master.
-class PtyRun {
- public:
-  PtyRun() = default;
-  PtyRun(const PtyRun&) = delete;
-  PtyRun& operator=(const PtyRun&) = delete;
-  ~PtyRun() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) ::close(master_);
-  }
-
-  // Starts `argv` in `dir`. With `rawSlave` the slave starts in raw mode (for
-  // a program that writes bytes as they are, like cat); without it the slave
-  // has the kernel's usual cooked settings, as a user's terminal would, and
-  // the program must put it in raw mode itself.
-  bool start(const std::vector<std::string>& argv, const fs::path& dir, bool rawSlave,
-             std::string& failure) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    std::string where = dir.string();
-
-    termios raw{};
-    ::cfmakeraw(&raw);
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
-
-    started_ = Clock::now();
-    pid_ = ::forkpty(&master_, nullptr, rawSlave ? &raw : nullptr, &size);
-    if (pid_ < 0) {
-      failure = std::string("forkpty: ") + std::strerror(errno);
-      return false;
-    }
-    if (pid_ == 0) {
-      if (::chdir(where.c_str()) != 0) ::_exit(126);
-      ::execvp(args[0], args.data());
-      ::_exit(127);
-    }
-    // The master stays in the kernel's raw mode: setting modes on the master
-    // would set the slave's, under the program's feet.
-    int flags = ::fcntl(master_, F_GETFL);
-    if (flags < 0 || ::fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) {
-      failure = std::string("fcntl on the pty master: ") + std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-
-  pid_t pid() const { return pid_; }
-
-  // Keys to type, fed once the program has written something (by then it has
-  // put the terminal in raw mode, so nothing is echoed or held for a line).
-  void typeKeys(std::size_t count) { keysLeft_ += count; }
-  std::size_t keysLeft() const { return keysLeft_; }
-
-  enum class Stop { closed, quiet, stalled, failed };
-
-  // Moves bytes both ways, output into `output`, until the slave side is
-  // closed by everyone; or, with `quiet` set, until output has come and then
-  // paused that long; or until `until` has passed.
-  Stop pump(std::string& output, milliseconds quiet = milliseconds::zero(),
-            Clock::time_point until = Clock::time_point::max()) {
-    Clock::time_point lastTraffic = Clock::now();
-    bool outputSeen = !output.empty();
-    for (;;) {
-      Clock::time_point now = Clock::now();
-      if (now >= until) return Stop::quiet;
-      if (quiet > milliseconds::zero() && outputSeen && now - lastTraffic >= quiet) {
-        return Stop::quiet;
-      }
-      if (now - lastTraffic >= kStallLimit) return Stop::stalled;
-
-      pollfd master{master_, POLLIN, 0};
-      bool feeding = keysLeft_ > 0 && outputSeen;
-      if (feeding) master.events |= POLLOUT;
-      int ready = ::poll(&master, 1, pollTimeout(now, lastTraffic, quiet, outputSeen, until));
-      if (ready < 0) {
-        if (errno == EINTR) continue;
-        failure_ = std::string("poll: ") + std::strerror(errno);
-        return Stop::failed;
-      }
-      if (ready == 0) continue;
-
-      if (master.revents & (POLLIN | POLLHUP | POLLERR)) {
-        Drained drained = drain(output);
-        if (drained == Drained::failed) return Stop::failed;
-        if (drained == Drained::closed) return Stop::closed;
-        if (drained == Drained::some) {
-          lastTraffic = Clock::now();
-          outputSeen = true;
-        }
-      }
-      if (feeding && (master.revents & POLLOUT)) {
-        Fed fed = feedKeys();
-        if (fed == Fed::failed) return Stop::failed;
-        if (fed == Fed::some) lastTraffic = Clock::now();
-      }
-    }
-  }
-
-  // Reaps the child once its terminal is closed.
-  bool reap(RunResult& result) {
-    while (::wait4(pid_, &result.waitStatus, 0, &result.usage) < 0) {
-      if (errno != EINTR) {
-        result.failure = std::string("wait4: ") + std::strerror(errno);
-        return false;
-      }
-    }
-    pid_ = -1;
-    result.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-    result.keysLeft = keysLeft_;
-    return true;
-  }
-
-  const std::string& failure() const { return failure_; }
-
- private:
-  enum class Drained { none, some, closed, failed };
-  enum class Fed { none, some, failed };
-
-  int pollTimeout(Clock::time_point now, Clock::time_point lastTraffic, milliseconds quiet,
-                  bool outputSeen, Clock::time_point until) const {
-    Clock::time_point wake = lastTraffic + kStallLimit;
-    if (quiet > milliseconds::zero() && outputSeen) wake = std::min(wake, lastTraffic + quiet);
-    wake = std::min(wake, until);
-    auto wait = std::chrono::duration_cast<milliseconds>(wake - now).count() + 1;
-    return static_cast<int>(std::clamp<long long>(wait, 0, kStallLimit.count()));
-  }
-
-  Drained drain(std::string& output) {
-    Drained drained = Drained::none;
-    for (;;) {
-      ssize_t got = ::read(master_, buffer_, sizeof buffer_);
-      if (got > 0) {
-        output.append(buffer_, static_cast<std::size_t>(got));
-        drained = Drained::some;
-        continue;
-      }
-      // EIO (or end of file) on the master: every slave descriptor is closed.
-      if (got == 0 || errno == EIO) return Drained::closed;
-      if (errno == EAGAIN || errno == EINTR) return drained;
-      failure_ = std::string("read from the pty master: ") + std::strerror(errno);
-      return Drained::failed;
-    }
-  }
-
-  Fed feedKeys() {
-    static const std::string keys(kKeyChunk, 'x');
-    Fed fed = Fed::none;
-    while (keysLeft_ > 0) {
-      ssize_t put = ::write(master_, keys.data(), std::min(keysLeft_, keys.size()));
-      if (put > 0) {
-        keysLeft_ -= static_cast<std::size_t>(put);
-        fed = Fed::some;
-        continue;
-      }
-      // The input queue is full: the program has not read enough yet.
-      if (put < 0 && (errno == EAGAIN || errno == EINTR)) return fed;
-      // The slave side is gone; the read side sees it too.
-      if (put < 0 && errno == EIO) return fed;
-      failure_ = std::string("write to the pty master: ") + std::strerror(errno);
-      return Fed::failed;
-    }
-    return fed;
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  std::size_t keysLeft_ = 0;
-  Clock::time_point started_;
-  std::string failure_;
-  char buffer_[65536];
-};
-
-std::string describeStatus(int status) {
-  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
-  return "wait status " + std::to_string(status);
+// A file of `count` records that are all zero bytes, without the disk space.
+bool writeSparseVoteFileIn(const fs::path& dir, std::size_t count) {
+  std::error_code error;
+  fs::create_directories(dir, error);
+  fs::path file = dir / "NUVVOTES.DAT";
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool made = !error && fd >= 0 &&
+              ::ftruncate(fd, static_cast<off_t>(count * tools::kRecordBytes)) == 0;
+  int failed = errno;
+  if (fd >= 0) ::close(fd);
+  if (!made) std::fprintf(stderr, "cannot make %s: %s\n", file.c_str(), std::strerror(failed));
+  return made;
 }
 
-// Runs `argv` in `dir` to its end with `keys` typed ahead, keeping its output.
-RunResult runToEnd(const std::vector<std::string>& argv, const fs::path& dir, bool rawSlave,
-                   std::size_t keys, std::string& output) {
-  RunResult result;
-  output.clear();
-  PtyRun run;
-  if (!run.start(argv, dir, rawSlave, result.failure)) return result;
-  run.typeKeys(keys);
-  switch (run.pump(output)) {
-    case PtyRun::Stop::closed:
-      break;
-    case PtyRun::Stop::stalled:
-      result.failure = "nothing moved for " + std::to_string(kStallLimit.count() / 1000) +
-                       " s (" + std::to_string(run.keysLeft()) + " keys not yet taken, " +
-                       std::to_string(output.size()) + " bytes out)";
-      return result;
-    case PtyRun::Stop::failed:
-    case PtyRun::Stop::quiet:
-      result.failure = run.failure();
-      return result;
+// The terminal bytes of each record's block, as the console writes them on
+// an 80-column screen: they cut votelist's recorded output into blocks.
+std::vector<std::string> renderedBlocks(const std::vector<tools::RecordBytes>& records) {
+  console::DosWriter writer(bench::kPtyColumns);
+  votes::VoteRecord record;
+  votes::VoteLines lines;
+  std::vector<std::string> blocks;
+  blocks.reserve(records.size());
+  for (const tools::RecordBytes& bytes : records) {
+    votes::decodeVoteRecord(bytes, record);
+    votes::renderVoteRecord(record, lines);
+    std::string block;
+    for (const std::string& line : lines) writer.writeLine(line, block);
+    blocks.push_back(std::move(block));
   }
-  if (!run.reap(result)) return result;
-  if (!WIFEXITED(result.waitStatus) || WEXITSTATUS(result.waitStatus) != 0) {
-    result.failure = argv[0] + " ended with " + describeStatus(result.waitStatus);
-    return result;
-  }
-  if (result.keysLeft != 0) {
-    result.failure = argv[0] + " ended with " + std::to_string(result.keysLeft) +
-                     " keys never taken by the terminal";
-    return result;
-  }
-  result.ok = true;
-  return result;
+  return blocks;
 }
 
 // ---------------------------------------------------------------- figures
@@ -374,20 +195,22 @@ double median(std::vector<double> values) {
   return (values[middle - 1] + values[middle]) / 2;
 }
 
-double cpuSeconds(const rusage& usage) {
-  auto seconds = [](const timeval& time) {
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+double percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[at];
 }
 
-// The resident memory of this process that a fork copies (its anonymous
-// pages): a child's ru_maxrss can not read lower than this.
-long ownAnonymousKiB() {
-  std::ifstream status("/proc/self/status");
+double seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// A field of /proc/PID/status in KiB, or -1.
+long statusKiB(pid_t pid, std::string_view field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("RssAnon:", 0) == 0) return std::strtol(line.c_str() + 8, nullptr, 10);
+    if (line.starts_with(field)) return std::strtol(line.c_str() + field.size(), nullptr, 10);
   }
   return -1;
 }
@@ -411,153 +234,521 @@ long long cpuTicks(pid_t pid) {
   return utime < 0 || stime < 0 ? -1 : utime + stime;
 }
 
+std::string describeStatus(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+  return "wait status " + std::to_string(status);
+}
+
 bool fail(const std::string& what, const std::string& why) {
   std::fprintf(stderr, "listing_throughput: %s: %s\n", what.c_str(), why.c_str());
   return false;
 }
 
-// ---------------------------------------------------------------- the three measurements
+// ---------------------------------------------------------------- runs
 
 struct Setup {
   std::string votelist;
-  fs::path oneRecord;    // directory holding a one-record NUVVOTES.DAT
-  fs::path allRecords;   // directory holding the 32,767-record one
-  fs::path recorded;     // votelist's output, for cat
-  int pairs = 7;
+  std::string responder;
+  std::string against;  // another votelist, timed in the same pairs
+  fs::path oneRecord;       // directory holding a one-record NUVVOTES.DAT
+  fs::path allRecords;      // the 32,767-record one
+  fs::path millionRecords;  // the sparse 1,000,000-record one
+  fs::path recorded;        // votelist's output, for cat and the floor responder
+  fs::path blockSizes;      // how the recorded output falls into blocks
+  std::vector<tools::RecordBytes> records;  // those of allRecords
+  std::string recordedBytes;
+  std::uint64_t recordedHash = 0;
+  int pairs = 21;
+  int drainRounds = 7;
+  int pauses = 300;
+  bool slowDrain = false;
 };
 
-bool measureMemory(const Setup& setup, std::string& output) {
-  long launcher = ownAnonymousKiB();
-  RunResult one = runToEnd({setup.votelist}, setup.oneRecord, false, 1, output);
-  if (!one.ok) return fail("votelist on 1 record", one.failure);
-  RunResult all = runToEnd({setup.votelist}, setup.allRecords, false, kManyRecords, output);
-  if (!all.ok) return fail("votelist on 32,767 records", all.failure);
-
-  std::printf("\npeak RSS of votelist (wait4 ru_maxrss)\n");
-  std::printf("  %-28s %8ld KiB\n", "1 record", one.usage.ru_maxrss);
-  std::printf("  %-28s %8ld KiB\n", "32,767 records", all.usage.ru_maxrss);
-  std::printf("  %-28s %8ld KiB   (target: at most 256)\n", "difference",
-              all.usage.ru_maxrss - one.usage.ru_maxrss);
-  std::printf("  (the launcher's own anonymous RSS at fork was %ld KiB)\n", launcher);
-  return true;
-}
-
-bool measureIdleCpu(const Setup& setup) {
-  std::string output;
-  PtyRun run;
+// Runs `argv` to its end with `keys` typed ahead; the run must end with
+// status `wantStatus` and its terminal must have taken every key.
+bool runToEnd(const std::vector<std::string>& argv, const fs::path& dir, bool rawSlave,
+              std::size_t keys, const DrainOptions& drain, RunResult& result) {
+  PtySession session;
+  std::string what = argv[0] + " in " + dir.filename().string();
+  if (int error = session.start(argv, dir, rawSlave, drain); error != 0) {
+    return fail(what, std::strerror(error));
+  }
+  if (keys > 0) session.typeKeys(keys);
   std::string failure;
-  if (!run.start({setup.votelist}, setup.oneRecord, false, failure)) {
-    return fail("votelist for the pause", failure);
-  }
-  if (run.pump(output, kQuietAfterOutput) != PtyRun::Stop::quiet) {
-    return fail("votelist for the pause", "it did not stop at the pause: " + run.failure());
-  }
-  std::size_t blockBytes = output.size();
-  long long before = cpuTicks(run.pid());
-  if (run.pump(output, milliseconds::zero(), Clock::now() + kIdleWait) != PtyRun::Stop::quiet) {
-    return fail("votelist for the pause", "it ended during the pause " + run.failure());
-  }
-  long long after = cpuTicks(run.pid());
-  std::size_t pauseBytes = output.size() - blockBytes;
-  if (before < 0 || after < 0) return fail("votelist for the pause", "cannot read /proc/PID/stat");
-
-  run.typeKeys(1);
-  if (run.pump(output) != PtyRun::Stop::closed) {
-    return fail("votelist for the pause", "it did not end after the key " + run.failure());
-  }
-  RunResult result;
-  if (!run.reap(result)) return fail("votelist for the pause", result.failure);
+  if (!session.finish(result, failure, kRunLimit)) return fail(what, failure);
   if (!WIFEXITED(result.waitStatus) || WEXITSTATUS(result.waitStatus) != 0) {
-    return fail("votelist for the pause", "ended with " + describeStatus(result.waitStatus));
+    return fail(what, "ended with " + describeStatus(result.waitStatus));
   }
-
-  std::printf("\nvotelist waiting at a pause for %.0f s (1 record)\n",
-              std::chrono::duration<double>(kIdleWait).count());
-  std::printf("  %-28s %8lld ticks (of 1/%ld s; target: 0)\n", "CPU time, user + system",
-              after - before, ::sysconf(_SC_CLK_TCK));
-  std::printf("  %-28s %8zu bytes  (%zu before the pause)\n", "output during the pause",
-              pauseBytes, blockBytes);
+  if (session.keysTyped() != keys) {
+    return fail(what, std::to_string(keys - session.keysTyped()) + " keys never taken");
+  }
   return true;
 }
 
-bool writeRecorded(const fs::path& path, const std::string& bytes) {
+bool listAll(const Setup& setup, const DrainOptions& drain, RunResult& result) {
+  return runToEnd({setup.votelist}, setup.allRecords, false, kManyRecords, drain, result);
+}
+
+// The same listing by another build of votelist, for --against.
+bool listAllByOther(const Setup& setup, const DrainOptions& drain, RunResult& result) {
+  if (!runToEnd({setup.against}, setup.allRecords, false, kManyRecords, drain, result)) {
+    return false;
+  }
+  if (result.hash != setup.recordedHash) return fail(setup.against, "wrote other bytes");
+  return true;
+}
+
+bool catRecorded(const Setup& setup, const DrainOptions& drain, RunResult& result) {
+  if (!runToEnd({"cat", setup.recorded.string()}, setup.allRecords, true, 0, drain, result)) {
+    return false;
+  }
+  bool sameBytes = result.bytes == setup.recordedBytes.size() &&
+                   (drain.readers > 1 || result.hash == setup.recordedHash);
+  if (!sameBytes) {
+    return fail("cat of the recorded output",
+                "the pty changed the bytes (" + std::to_string(result.bytes) + " out, " +
+                    std::to_string(setup.recordedBytes.size()) + " in)");
+  }
+  return true;
+}
+
+bool writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
-  if (!file) return fail(path.string(), "cannot write the recorded output");
+  if (!file) return fail(path.string(), "cannot write it");
   return true;
 }
 
-bool measureThroughput(const Setup& setup, const std::string& recorded) {
-  if (!writeRecorded(setup.recorded, recorded)) return false;
-  std::vector<std::string> cat = {"cat", setup.recorded.string()};
+// One listing with every key typed ahead, every byte kept; then the checks
+// that it falls into the blocks the records make.
+bool capture(Setup& setup) {
+  DrainOptions keeping;
+  keeping.capture = &setup.recordedBytes;
+  setup.recordedBytes.reserve(8 << 20);
+  RunResult result;
+  if (!listAll(setup, keeping, result)) return false;
+  bench::StreamHash hash;
+  hash.add(reinterpret_cast<const unsigned char*>(setup.recordedBytes.data()),
+           setup.recordedBytes.size());
+  setup.recordedHash = hash.value();
 
-  std::printf("\nlisting 32,767 records on an 80x25 pty, every key typed ahead\n");
-  std::printf("  %-6s %12s %12s %8s %14s %10s\n", "pair", "votelist s", "cat s", "ratio",
-              "votelist cpu s", "cat cpu s");
-  std::vector<double> votelistSeconds;
-  std::vector<double> catSeconds;
-  std::vector<double> ratios;
-  std::vector<double> votelistCpu;
-  std::vector<double> catCpu;
-  std::string output;
-  output.reserve(recorded.size() + 65536);
+  std::vector<std::string> blocks = renderedBlocks(setup.records);
+  std::size_t blockBytes = 0;
+  for (const std::string& block : blocks) blockBytes += block.size();
+  const std::string& out = setup.recordedBytes;
+  if (blockBytes > out.size()) return fail("the recorded output", "shorter than its blocks");
+  std::size_t offset = out.size() - blockBytes;
+  std::string sizes = std::to_string(offset + blocks[0].size()) + "\n";
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (out.compare(offset, blocks[i].size(), blocks[i]) != 0) {
+      return fail("the recorded output", "block " + std::to_string(i + 1) + " differs");
+    }
+    offset += blocks[i].size();
+    if (i > 0) sizes += std::to_string(blocks[i].size()) + "\n";
+  }
+  return writeFile(setup.recorded, out) && writeFile(setup.blockSizes, sizes);
+}
+
+// ---------------------------------------------------------------- the measurements
+
+// cat, and votelist, through drains smaller, larger and doubled: when the
+// drain is not the limit, cat's time does not shrink with a bigger one.
+bool measureDrains(const Setup& setup) {
+  std::vector<DrainOptions> drains(5);
+  drains[0].readBytes = 16 * 1024;
+  drains[2].readBytes = 256 * 1024;
+  drains[3].readers = 2;
+  drains[4] = kSlowDrain;
+  std::vector<std::vector<double>> catSeconds(drains.size());
+  std::vector<std::vector<double>> listSeconds(drains.size());
+  std::vector<std::vector<double>> catReads(drains.size());
+  for (int round = 0; round < setup.drainRounds; ++round) {
+    for (std::size_t d = 0; d < drains.size(); ++d) {
+      RunResult copied;
+      RunResult listed;
+      if (!catRecorded(setup, drains[d], copied) || !listAll(setup, drains[d], listed)) {
+        return false;
+      }
+      catSeconds[d].push_back(copied.seconds);
+      listSeconds[d].push_back(listed.seconds);
+      catReads[d].push_back(static_cast<double>(copied.bytes) /
+                            static_cast<double>(copied.reads));
+    }
+  }
+  std::printf("\nthe drain: cat and votelist through other readers (median of %d rounds)\n",
+              setup.drainRounds);
+  std::printf("  %-40s %9s %11s %7s %14s\n", "drain", "cat s", "votelist s", "ratio",
+              "cat bytes/read");
+  for (std::size_t d = 0; d < drains.size(); ++d) {
+    double cat = median(catSeconds[d]);
+    double listed = median(listSeconds[d]);
+    std::printf("  %-40s %9.4f %11.4f %7.2f %14.0f\n", drains[d].describe().c_str(), cat, listed,
+                listed / cat, median(catReads[d]));
+  }
+  return true;
+}
+
+struct PairFigures {
+  std::vector<double> listSeconds, catSeconds, ratios;
+  std::vector<double> listUser, listSystem, catUser, catSystem;
+  std::vector<double> againstRatios, otherToCat;  // with --against
+  RunResult lastListed, lastCopied;
+};
+
+void printCosts(const char* who, double user, double system, const RunResult& run) {
+  double perRecord = 1e6 / static_cast<double>(kManyRecords);
+  const bench::IoCounts& io = run.io;
+  double records = static_cast<double>(kManyRecords);
+  std::printf("  %-9s user %6.2f us  system %6.2f us  writes %6.3f  reads %6.3f  bytes/write %8.0f\n",
+              who, user * perRecord, system * perRecord, static_cast<double>(io.syscw) / records,
+              static_cast<double>(io.syscr) / records,
+              io.syscw > 0 ? static_cast<double>(io.wchar) / static_cast<double>(io.syscw) : 0.0);
+}
+
+bool measurePairs(const Setup& setup) {
+  const DrainOptions& drain = setup.slowDrain ? kSlowDrain : kNormalDrain;
+  std::printf("\nlisting 32,767 records, every key typed ahead, against cat of the same bytes\n");
+  std::printf("  drain: %s%s\n", drain.describe().c_str(),
+              setup.slowDrain ? "  (--slow-drain: this measures the drain)" : "");
+  std::printf("  %-5s %11s %9s %7s %18s %18s\n", "pair", "votelist s", "cat s", "ratio",
+              "votelist user/sys", "cat user/sys");
+  PairFigures figures;
   bool sameEveryRun = true;
   for (int pair = 1; pair <= setup.pairs; ++pair) {
-    RunResult listed = runToEnd({setup.votelist}, setup.allRecords, false, kManyRecords, output);
-    if (!listed.ok) return fail("votelist on 32,767 records", listed.failure);
-    if (output != recorded) sameEveryRun = false;
-
-    RunResult copied = runToEnd(cat, setup.allRecords, true, 0, output);
-    if (!copied.ok) return fail("cat of the recorded output", copied.failure);
-    if (output != recorded) {
-      return fail("cat of the recorded output",
-                  "the pty changed the bytes (" + std::to_string(output.size()) + " out, " +
-                      std::to_string(recorded.size()) + " in)");
+    RunResult listed;
+    RunResult copied;
+    RunResult other;
+    bool timingOther = !setup.against.empty();
+    // Who goes first changes from pair to pair.
+    bool ok = !timingOther || pair % 2 == 1 || listAllByOther(setup, drain, other);
+    ok = ok && (pair % 2 == 1
+                    ? listAll(setup, drain, listed) && catRecorded(setup, drain, copied)
+                    : catRecorded(setup, drain, copied) && listAll(setup, drain, listed));
+    ok = ok && (!timingOther || pair % 2 == 0 || listAllByOther(setup, drain, other));
+    if (!ok) return false;
+    if (timingOther) {
+      figures.againstRatios.push_back(listed.seconds / other.seconds);
+      figures.otherToCat.push_back(other.seconds / copied.seconds);
     }
-    votelistSeconds.push_back(listed.seconds);
-    catSeconds.push_back(copied.seconds);
-    ratios.push_back(listed.seconds / copied.seconds);
-    votelistCpu.push_back(cpuSeconds(listed.usage));
-    catCpu.push_back(cpuSeconds(copied.usage));
-    std::printf("  %-6d %12.3f %12.3f %8.2f %14.3f %10.3f\n", pair, listed.seconds,
-                copied.seconds, ratios.back(), votelistCpu.back(), catCpu.back());
+    if (listed.hash != setup.recordedHash) sameEveryRun = false;
+    figures.listSeconds.push_back(listed.seconds);
+    figures.catSeconds.push_back(copied.seconds);
+    figures.ratios.push_back(listed.seconds / copied.seconds);
+    figures.listUser.push_back(seconds(listed.usage.ru_utime));
+    figures.listSystem.push_back(seconds(listed.usage.ru_stime));
+    figures.catUser.push_back(seconds(copied.usage.ru_utime));
+    figures.catSystem.push_back(seconds(copied.usage.ru_stime));
+    std::printf("  %-5d %11.4f %9.4f %7.3f %8.3f /%7.3f %8.3f /%7.3f\n", pair, listed.seconds,
+                copied.seconds, figures.ratios.back(), figures.listUser.back(),
+                figures.listSystem.back(), figures.catUser.back(), figures.catSystem.back());
+    figures.lastListed = listed;
+    figures.lastCopied = copied;
   }
-  double mb = static_cast<double>(recorded.size()) / 1e6;
-  std::printf("  %-6s %12.3f %12.3f %8.2f %14.3f %10.3f\n", "median", median(votelistSeconds),
-              median(catSeconds), median(ratios), median(votelistCpu), median(catCpu));
-  std::printf("  target: ratio (the median of the pairs' ratios) at most 1.2\n");
-  std::printf("  output per run %zu bytes (%.1f MB): votelist %.1f MB/s, cat %.1f MB/s\n",
-              recorded.size(), mb, mb / median(votelistSeconds), mb / median(catSeconds));
+  auto [low, high] = std::minmax_element(figures.ratios.begin(), figures.ratios.end());
+  double mb = static_cast<double>(setup.recordedBytes.size()) / 1e6;
+  std::printf("  %-5s %11.4f %9.4f %7.3f %8.3f /%7.3f %8.3f /%7.3f\n", "median",
+              median(figures.listSeconds), median(figures.catSeconds), median(figures.ratios),
+              median(figures.listUser), median(figures.listSystem), median(figures.catUser),
+              median(figures.catSystem));
+  std::printf("  ratio votelist/cat: median %.3f of %d pairs, spread %.3f .. %.3f\n",
+              median(figures.ratios), setup.pairs, *low, *high);
+  std::printf("  output per run %zu bytes (%.1f MB): votelist %.0f MB/s, cat %.0f MB/s\n",
+              setup.recordedBytes.size(), mb, mb / median(figures.listSeconds),
+              mb / median(figures.catSeconds));
+  std::printf("  per record (CPU: medians of the pairs; calls: /proc/PID/io of the last pair)\n");
+  printCosts("votelist", median(figures.listUser), median(figures.listSystem),
+             figures.lastListed);
+  printCosts("cat", median(figures.catUser), median(figures.catSystem), figures.lastCopied);
+  std::printf("  drain reads per run: votelist %llu, cat %llu\n",
+              static_cast<unsigned long long>(figures.lastListed.reads),
+              static_cast<unsigned long long>(figures.lastCopied.reads));
+  if (!figures.againstRatios.empty()) {
+    auto [fewest, most] =
+        std::minmax_element(figures.againstRatios.begin(), figures.againstRatios.end());
+    std::printf("  against %s (in the same pairs): its ratio to cat %.3f; votelist/it "
+                "median %.3f, spread %.3f .. %.3f\n",
+                setup.against.c_str(), median(figures.otherToCat), median(figures.againstRatios),
+                *fewest, *most);
+  }
   if (!sameEveryRun) std::printf("  note: votelist's output was not the same in every run\n");
   return true;
 }
 
+// strace -c's table: the calls of each system call, most first, and the total.
+std::vector<std::pair<std::string, long long>> straceCounts(const fs::path& table) {
+  std::vector<std::pair<std::string, long long>> counts;
+  std::ifstream file(table);
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string word; fields >> word;) words.push_back(word);
+    // "% time  seconds  usecs/call  calls  [errors]  syscall", and the same for the total.
+    if (words.size() < 5 || !std::isdigit(static_cast<unsigned char>(words[0][0]))) continue;
+    counts.emplace_back(words.back(), std::atoll(words[3].c_str()));
+  }
+  std::stable_sort(counts.begin(), counts.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  return counts;
+}
+
+bool measureSystemCalls(const Setup& setup, const fs::path& temp) {
+  if (::access("/usr/bin/strace", X_OK) != 0) {
+    std::printf("\nsystem calls: strace is not installed\n");
+    return true;
+  }
+  std::printf("\nsystem calls per record (strace -f -c, one run each; strace slows the run)\n");
+  struct Traced {
+    const char* who;
+    std::vector<std::string> argv;
+    bool rawSlave;
+    std::size_t keys;
+  };
+  fs::path table = temp / "strace.txt";
+  std::vector<Traced> runs = {
+      {"votelist", {setup.votelist}, false, kManyRecords},
+      {"cat", {"cat", setup.recorded.string()}, true, 0},
+  };
+  for (const Traced& traced : runs) {
+    std::vector<std::string> argv = {"strace", "-f", "-c", "-o", table.string()};
+    argv.insert(argv.end(), traced.argv.begin(), traced.argv.end());
+    RunResult result;
+    if (!runToEnd(argv, setup.allRecords, traced.rawSlave, traced.keys, kNormalDrain, result)) {
+      return false;
+    }
+    std::string line;
+    for (const auto& [call, calls] : straceCounts(table)) {
+      char item[64];
+      std::snprintf(item, sizeof item, " %s %.3f", call.c_str(),
+                    static_cast<double>(calls) / static_cast<double>(kManyRecords));
+      if (line.size() < 90) line += item;
+    }
+    std::printf("  %-9s%s\n", traced.who, line.c_str());
+  }
+  return true;
+}
+
+// Single-threaded on purpose: the key goes in and the block comes out on the
+// same thread, with nothing between.
+bool latencyRun(const std::vector<std::string>& argv, const Setup& setup,
+                const std::vector<std::size_t>& sizes, int pauses, std::vector<double>& out) {
+  bench::PtyChild child;
+  std::string what = "latency run of " + argv[0];
+  if (int error = bench::launchOnPty(argv, setup.allRecords.string(), false, child); error != 0) {
+    return fail(what, std::strerror(error));
+  }
+  std::vector<char> buffer(65536);
+  std::size_t seen = 0;
+  bool ok = true;
+  auto readUpTo = [&](std::size_t total) {
+    while (seen < total) {
+      pollfd master{child.master, POLLIN, 0};
+      if (::poll(&master, 1, 10000) != 1) return false;
+      ssize_t got = ::read(child.master, buffer.data(), buffer.size());
+      if (got <= 0) return false;
+      seen += static_cast<std::size_t>(got);
+    }
+    return seen == total;
+  };
+  std::size_t expected = sizes[0];
+  ok = readUpTo(expected);
+  for (int pause = 1; ok && pause <= pauses; ++pause) {
+    expected += sizes[static_cast<std::size_t>(pause)];
+    std::this_thread::sleep_for(kBeforeKey);
+    Clock::time_point typed = Clock::now();
+    ok = ::write(child.master, "x", 1) == 1 && readUpTo(expected);
+    out.push_back(std::chrono::duration<double, std::micro>(Clock::now() - typed).count());
+  }
+  ::write(child.master, "\x03", 1);
+  ::kill(child.pid, SIGTERM);
+  ::waitpid(child.pid, nullptr, 0);
+  ::close(child.master);
+  if (!ok) return fail(what, "the blocks did not come as recorded");
+  return true;
+}
+
+bool measureLatency(const Setup& setup) {
+  std::vector<std::size_t> sizes;
+  std::ifstream file(setup.blockSizes);
+  for (std::size_t size = 0; file >> size;) sizes.push_back(size);
+  constexpr int kPausesPerRun = 100;
+  std::vector<double> listed;
+  std::vector<double> floor;
+  std::vector<std::string> responder = {setup.responder, setup.recorded.string(),
+                                        setup.blockSizes.string()};
+  for (int done = 0; done < setup.pauses; done += kPausesPerRun) {
+    if (!latencyRun({setup.votelist}, setup, sizes, kPausesPerRun, listed) ||
+        !latencyRun(responder, setup, sizes, kPausesPerRun, floor)) {
+      return false;
+    }
+  }
+  double listedMedian = median(listed);
+  double floorMedian = median(floor);
+  std::printf("\nlatency at a pause: key written to the pty until the next block's last byte\n");
+  std::printf("  (%zu pauses each, runs of %d alternating; 1 ms asleep before each key)\n",
+              listed.size(), kPausesPerRun);
+  std::printf("  %-16s %9s %9s %9s\n", "", "median us", "p10 us", "p90 us");
+  std::printf("  %-16s %9.1f %9.1f %9.1f\n", "votelist", listedMedian, percentile(listed, 0.1),
+              percentile(listed, 0.9));
+  std::printf("  %-16s %9.1f %9.1f %9.1f\n", "floor responder", floorMedian,
+              percentile(floor, 0.1), percentile(floor, 0.9));
+  std::printf("  ratio of medians votelist/floor: %.3f\n", listedMedian / floorMedian);
+  return true;
+}
+
+// The peak resident set (VmHWM) of votelist while it still runs: at its last
+// pause for the smaller files, after a fixed time of typed keys for the
+// million records. The end itself allocates nothing.
+bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t records, long& peak) {
+  PtySession session;
+  std::string what = "votelist in " + dir.filename().string();
+  if (int error = session.start({setup.votelist}, dir.string(), false, kNormalDrain); error != 0) {
+    return fail(what, std::strerror(error));
+  }
+  if (records > 1) session.typeKeys(records - 1);
+  if (!session.waitQuiet(kQuietAtPause, kRunLimit)) return fail(what, "no last pause");
+  peak = statusKiB(session.pid(), "VmHWM:");
+  session.typeKeys(1);
+  RunResult result;
+  std::string failure;
+  if (!session.finish(result, failure, kRunLimit)) return fail(what, failure);
+  if (!WIFEXITED(result.waitStatus) || WEXITSTATUS(result.waitStatus) != 0) {
+    return fail(what, "ended with " + describeStatus(result.waitStatus));
+  }
+  return true;
+}
+
+bool peakOfMillion(const Setup& setup, long& peak, std::uint64_t& listed) {
+  PtySession session;
+  std::string what = "votelist in " + setup.millionRecords.filename().string();
+  if (int error = session.start({setup.votelist}, setup.millionRecords.string(), false,
+                                kNormalDrain);
+      error != 0) {
+    return fail(what, std::strerror(error));
+  }
+  Clock::time_point until = Clock::now() + kMillionTyping;
+  session.typeKeysUntil(until);
+  std::this_thread::sleep_until(until);
+  peak = statusKiB(session.pid(), "VmHWM:");
+  if (peak < 0) return fail(what, "it ended before the break key");
+  session.typeBreak();
+  RunResult result;
+  std::string failure;
+  if (!session.finish(result, failure, kRunLimit)) return fail(what, failure);
+  if (!WIFEXITED(result.waitStatus) || WEXITSTATUS(result.waitStatus) != 255) {
+    return fail(what, "ended with " + describeStatus(result.waitStatus));
+  }
+  // Every record of the file is zero bytes, so every block is the same.
+  std::vector<std::string> block = renderedBlocks({tools::RecordBytes{}});
+  listed = result.bytes / block[0].size();
+  return true;
+}
+
+bool measureMemory(const Setup& setup) {
+  long one = 0;
+  long all = 0;
+  long million = 0;
+  std::uint64_t millionListed = 0;
+  if (!peakAtLastPause(setup, setup.oneRecord, 1, one) ||
+      !peakAtLastPause(setup, setup.allRecords, kManyRecords, all) ||
+      !peakOfMillion(setup, million, millionListed)) {
+    return false;
+  }
+  std::printf("\npeak RSS of votelist (VmHWM, read while it runs)\n");
+  std::printf("  %12s %15s %18s %12s\n", "1 record", "32,767 records", "1,000,000 records",
+              "largest gap");
+  std::printf("  %8ld KiB %11ld KiB %14ld KiB %8ld KiB\n", one, all, million,
+              std::max({one, all, million}) - std::min({one, all, million}));
+  std::printf("  (the million-record file is sparse, listed with keys typed for %.0f s: about %llu "
+              "records, then the break key)\n",
+              std::chrono::duration<double>(kMillionTyping).count(),
+              static_cast<unsigned long long>(millionListed));
+  return true;
+}
+
+bool measureIdleCpu(const Setup& setup) {
+  PtySession session;
+  if (int error = session.start({setup.votelist}, setup.oneRecord.string(), false, kNormalDrain);
+      error != 0) {
+    return fail("votelist for the pause", std::strerror(error));
+  }
+  if (!session.waitQuiet(kQuietAtPause, kRunLimit)) {
+    return fail("votelist for the pause", "it did not stop at the pause");
+  }
+  std::uint64_t blockBytes = session.bytesSoFar();
+  long long before = cpuTicks(session.pid());
+  std::this_thread::sleep_for(kIdleWait);
+  long long after = cpuTicks(session.pid());
+  std::uint64_t pauseBytes = session.bytesSoFar() - blockBytes;
+  session.typeKeys(1);
+  RunResult result;
+  std::string failure;
+  if (!session.finish(result, failure, kRunLimit)) return fail("votelist for the pause", failure);
+  if (before < 0 || after < 0) return fail("votelist for the pause", "cannot read /proc/PID/stat");
+
+  std::printf("\nvotelist waiting at a pause for %.0f s (1 record)\n",
+              std::chrono::duration<double>(kIdleWait).count());
+  std::printf("  CPU time, user + system %lld ticks (of 1/%ld s); output during the pause %llu "
+              "bytes\n",
+              after - before, ::sysconf(_SC_CLK_TCK), static_cast<unsigned long long>(pauseBytes));
+  return true;
+}
+
 bool parseArguments(int argc, char** argv, Setup& setup) {
+  std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--pairs" && i + 1 < argc) {
       setup.pairs = std::atoi(argv[++i]);
-    } else if (setup.votelist.empty() && !arg.starts_with("-")) {
-      setup.votelist = fs::absolute(arg).string();
+    } else if (arg == "--pauses" && i + 1 < argc) {
+      setup.pauses = std::atoi(argv[++i]);
+    } else if (arg == "--against" && i + 1 < argc) {
+      setup.against = fs::absolute(argv[++i]).string();
+    } else if (arg == "--slow-drain") {
+      setup.slowDrain = true;
+    } else if (!arg.starts_with("-")) {
+      paths.push_back(fs::absolute(arg).string());
     } else {
       return false;
     }
   }
-  return !setup.votelist.empty() && setup.pairs >= 1;
+  if (paths.size() != 2 || setup.pairs < 1 || setup.pauses < 1) return false;
+  setup.votelist = paths[0];
+  setup.responder = paths[1];
+  return true;
+}
+
+bool measureAll(Setup& setup, const fs::path& temp) {
+  setup.records = variedRecords(kManyRecords);
+  if (!writeVoteFileIn(setup.oneRecord, {setup.records[0]}) ||
+      !writeVoteFileIn(setup.allRecords, setup.records) ||
+      !writeSparseVoteFileIn(setup.millionRecords, kMillionRecords)) {
+    return false;
+  }
+  std::printf("votelist: %s\n", setup.votelist.c_str());
+  return capture(setup) && measureDrains(setup) && measurePairs(setup) &&
+         measureSystemCalls(setup, temp) && measureLatency(setup) && measureMemory(setup) &&
+         measureIdleCpu(setup);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Setup setup;
   if (!parseArguments(argc, argv, setup)) {
-    std::fprintf(stderr, "usage: listing_throughput VOTELIST [--pairs N]\n");
+    std::fprintf(stderr,
+                 "usage: listing_throughput VOTELIST FLOOR_RESPONDER [--pairs N] [--pauses N] "
+                 "[--slow-drain] [--against OTHER_VOTELIST]\n");
     return 2;
   }
-  if (::access(setup.votelist.c_str(), X_OK) != 0) {
-    fail(setup.votelist, std::strerror(errno));
-    return 1;
+  for (const std::string& program : {setup.votelist, setup.responder}) {
+    if (::access(program.c_str(), X_OK) != 0) {
+      fail(program, std::strerror(errno));
+      return 1;
+    }
   }
   char pattern[] = "/tmp/votelist-bench-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) {
@@ -567,17 +758,10 @@ int main(int argc, char** argv) {
   fs::path temp = pattern;
   setup.oneRecord = temp / "one";
   setup.allRecords = temp / "all";
+  setup.millionRecords = temp / "million";
   setup.recorded = temp / "votelist-output.bin";
-
-  bool ok = writeVoteFileIn(setup.oneRecord, 1) && writeVoteFileIn(setup.allRecords, kManyRecords);
-  if (ok) {
-    std::printf("votelist: %s\n", setup.votelist.c_str());
-    // Memory first, while this process is small: a forked child starts with a
-    // copy of its parent's pages, and ru_maxrss counts them.
-    std::string recorded;
-    ok = measureMemory(setup, recorded) && measureIdleCpu(setup) &&
-         measureThroughput(setup, recorded);
-  }
+  setup.blockSizes = temp / "block-sizes.txt";
+  bool ok = measureAll(setup, temp);
   std::error_code ignored;
   fs::remove_all(temp, ignored);
   return ok ? 0 : 1;

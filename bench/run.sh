@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Builds votelist and the benchmarks in Release (in build-bench/ at the top of
-# the tree), runs them and prints the figures.
+# the tree), runs them and prints the figures, with the machine's load before
+# and after.
 #
-#   bench/run.sh [--pairs N] [micro_bench options, e.g. --benchmark_filter=DecodeKey]
+#   bench/run.sh [--pairs N] [--pauses N] [--slow-drain] [--against OTHER_VOTELIST]
+#                [micro_bench options, e.g. --benchmark_filter=DecodeKey]
+#
+# --slow-drain reads the pty 4 KiB at a time with a sleep after each read: the
+# drain is then the limit, and the listing's ratio to cat measures the drain.
+# --against times another build of votelist in the same pairs.
 #
 # The figures are for reading, not for judging: the script fails only when a
 # build or a run fails, never on a number.
@@ -11,19 +17,28 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-bench"
 
-pairs=()
-if [[ "${1:-}" == "--pairs" ]]; then
-  pairs=(--pairs "${2:?--pairs needs a number}")
-  shift 2
-fi
+listing=()
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --pairs | --pauses | --against) listing+=("$1" "${2:?$1 needs a value}"); shift 2 ;;
+    --slow-drain) listing+=("$1"); shift ;;
+    *) break ;;
+  esac
+done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOTELIST_BENCH=ON \
   -DVOTELIST_TESTS=OFF >/dev/null
-cmake --build "$build" --target listing_throughput micro_bench -j "$(nproc)" >/dev/null
+cmake --build "$build" --target listing_throughput floor_responder micro_bench \
+  -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" >/dev/null
 
-votelist="$(cat "$build/bench/votelist-path.txt")"
+echo "== load before: $(uptime)"
+echo "== $(nproc) CPUs, $(uname -sr)"
+echo
 echo "== listing on a pty"
-"$build/bench/listing_throughput" "$votelist" "${pairs[@]}"
+"$build/bench/listing_throughput" "$build/votelist" "$build/bench/floor_responder" \
+  "${listing[@]}"
 echo
 echo "== inner steps"
 "$build/bench/micro_bench" "$@"
+echo
+echo "== load after: $(uptime)"

@@ -50,7 +50,7 @@ std::vector<Seed> voteBlockSeeds() {
 
   // Code page 437 art and accented letters, and bytes that are terminal
   // controls in other character sets: ESC sequences, C1's CSI, BEL, BS, CR, LF.
-  tools::CandidateFields art{"Lisa M\x81ller \xC9\xCD\xBB", "\x01\x02\x03",
+  tools::CandidateFields art{"Ilse Br\x81" "ckmoor \xC9\xCD\xBB", "\x01\x02\x03",
                              "\x1b[2J\x1b]0;title\x07", "\x9b" "31m\x08\x08\x0d\x0a",
                              "\xB0\xB1\xB2\xDB \x7f\xff\x00 end"s, -1, 0};
   seeds.push_back({"controls-and-art-40", recordSeed(tools::buildRecord(art), 40)});

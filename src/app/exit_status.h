@@ -25,8 +25,11 @@ inline constexpr FailureLocation kAtClearScreen{0x0001, 0x0020};
 inline constexpr FailureLocation kAtWriteLine{0x0001, 0x0030};
 inline constexpr FailureLocation kAtReadKey{0x0001, 0x0040};
 inline constexpr FailureLocation kAtFinalOutput{0x0001, 0x0050};
+inline constexpr FailureLocation kAtRestoreTerminal{0x0001, 0x0060};
 inline constexpr FailureLocation kAtRecordCount{0x0002, 0x0010};
 inline constexpr FailureLocation kAtReadRecord{0x0002, 0x0020};
 inline constexpr FailureLocation kAtCloseVoteFile{0x0002, 0x0030};
+inline constexpr FailureLocation kAtStandardDescriptors{0x0003, 0x0010};
+inline constexpr FailureLocation kAtOutOfMemory{0x0003, 0x0020};
 
 }  // namespace app

@@ -6,23 +6,22 @@
 
 namespace app {
 
-std::string formatFailureReport(int errorNumber, FailureLocation location) {
-  char text[64];
-  int length = std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n",
+FailureReport::FailureReport(int errorNumber, FailureLocation location) {
+  int length = std::snprintf(text_, sizeof text_, "Runtime error %03d at %04X:%04X.\r\n",
                              errorNumber, location.segment, location.offset);
-  return std::string(text, static_cast<std::size_t>(length));
+  length_ = length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
 void writeFailureReport(int fd, int errorNumber, FailureLocation location) {
-  std::string report = formatFailureReport(errorNumber, location);
-  std::size_t done = 0;
-  while (done < report.size()) {
+  FailureReport whole(errorNumber, location);
+  std::string_view report = whole.text();
+  while (!report.empty()) {
     // A report is a few dozen bytes: the count fits the unsigned one that
     // Windows's write takes.
-    ssize_t written = ::write(fd, report.data() + done, static_cast<unsigned>(report.size() - done));
+    ssize_t written = ::write(fd, report.data(), static_cast<unsigned>(report.size()));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
+    report.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 

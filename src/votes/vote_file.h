@@ -1,7 +1,7 @@
 // The reader of the vote file: open, count, read in order, close.
 //
-// Every operation returns 0 on success or an error number: the errno of the
-// failed call (GetLastError on Windows), or kShortRecord for a record that could not be read whole.
+// Every operation returns 0 on success or an error number: the system's own
+// for the failed call (errno, or GetLastError on Windows), or kShortRecord for a record that could not be read whole.
 // The file is opened for reading and writing, as the board software expects
 // of its users, but it is never written, truncated or locked.
 #pragma once
@@ -19,33 +19,49 @@ inline constexpr const char* kVoteFileName = "NUVVOTES.DAT";
 // The most records one read of the file fetches.
 inline constexpr std::size_t kMostRecordsPerRead = 64;
 
+// Who knows how many of the records after the one asked for will be asked
+// for at once, with no wait between (the listing, from the keys already
+// typed): only those may be fetched in the same system call.
+class ReadAhead {
+ public:
+  // How many of the next records, up to `limit`, are sure to follow at once.
+  [[nodiscard]] virtual std::size_t recordsSureToFollow(std::size_t limit) const = 0;
+
+ protected:
+  ~ReadAhead() = default;
+};
+
 class VoteFile {
  public:
-  VoteFile() = default;
+  // The buffer is taken here, so that no read needs memory. Without
+  // `readAhead`, every record is read on its own.
+  explicit VoteFile(const ReadAhead* readAhead = nullptr);
   VoteFile(const VoteFile&) = delete;
   VoteFile& operator=(const VoteFile&) = delete;
   ~VoteFile();  // releases a file still open, without reporting
 
   // Opens the existing NUVVOTES.DAT in the current directory.
-  int open();
+  [[nodiscard]] int open();
   // The number of whole records the file holds now; the read position stays.
-  int recordCount(std::uint64_t& count) const;
+  [[nodiscard]] int recordCount(std::uint64_t& count) const;
 
   // Reads the record at the read position and moves on by one record.
   //
   // Each record is read from the file when it is asked for, so a change the
-  // board makes meanwhile is seen. Only when the caller knows that it will
-  // ask for the next `recordsAhead` records at once, with no wait between,
-  // are they fetched in the same system call.
-  int readNext(VoteRecord& record, std::size_t recordsAhead = 0);
-  // Whether the next record was already fetched with an earlier one.
-  bool nextRecordFetched() const { return end_ - start_ >= kVoteRecordSize; }
+  // board makes meanwhile is seen. Only the records the ReadAhead says are
+  // sure to follow at once are fetched in the same system call.
+  [[nodiscard]] int readNext(VoteRecord& record);
 
-  int close();
+  [[nodiscard]] int close();
 
  private:
-  int fetch(std::size_t records);
+  bool nextRecordFetched() const { return end_ - start_ >= kVoteRecordSize; }
+  [[nodiscard]] int fetch(std::size_t records);
+  // One read of the platform's own into `into`, of at most `wanted` bytes;
+  // `got` is 0 at the end of the file.
+  [[nodiscard]] int readSome(std::uint8_t* into, std::size_t wanted, std::size_t& got);
 
+  const ReadAhead* readAhead_;
 #ifdef _WIN32
   void* handle_ = nullptr;  // the file's HANDLE; null while closed
 #else

@@ -11,11 +11,11 @@ votes::VoteLines render(const votes::VoteRecord& record) {
 }
 
 TEST(RenderVoteRecord, TenLinesWithTheLabelsInPlace) {
-  votes::VoteRecord record{"Dark Avenger", "19", "Silicon Knights", "Since 1989",
+  votes::VoteRecord record{"Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989",
                            "Always uploads.", 42, 3};
-  votes::VoteLines expected = {"             Name: Dark Avenger",
+  votes::VoteLines expected = {"             Name: Brinkwhistle",
                                "              Age: 19",
-                               "Group Affiliation: Silicon Knights",
+                               "Group Affiliation: Lantern Street Modem Club",
                                "     Years BBSing: Since 1989",
                                "",
                                "  Yes: 42",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,15 @@ class VoteFileTest : public ::testing::Test {
 
   fs::path previous_;
   fs::path directory_;
+};
+
+// Says that the next `records` records follow at once, however many are asked about.
+struct RecordsAhead : votes::ReadAhead {
+  explicit RecordsAhead(std::size_t count) : records(count) {}
+  std::size_t recordsSureToFollow(std::size_t limit) const override {
+    return std::min(records, limit);
+  }
+  std::size_t records;
 };
 
 TEST_F(VoteFileTest, OpenFailsWithTheSystemsErrorNumberWhenTheFileCannotBeOpened) {
@@ -131,12 +141,13 @@ TEST_F(VoteFileTest, FileCutShortAfterTheCountFailsTheNextRead) {
 
 TEST_F(VoteFileTest, RecordsAheadAreFetchedWithTheOneAskedFor) {
   writeFile(4);
-  votes::VoteFile file;
+  RecordsAhead twoAhead(2);
+  votes::VoteFile file(&twoAhead);
   ASSERT_EQ(file.open(), 0);
   votes::VoteRecord record;
-  ASSERT_EQ(file.readNext(record, 2), 0);
+  ASSERT_EQ(file.readNext(record), 0);
   EXPECT_EQ(record.name, "C1");
-  EXPECT_TRUE(file.nextRecordFetched());
+  twoAhead.records = 0;
   // Records 2 and 3 came with record 1; record 4 is read when asked for, so
   // a cut made now shows there.
   fs::resize_file(votes::kVoteFileName, 480);
@@ -144,7 +155,6 @@ TEST_F(VoteFileTest, RecordsAheadAreFetchedWithTheOneAskedFor) {
   EXPECT_EQ(record.name, "C2");
   ASSERT_EQ(file.readNext(record), 0);
   EXPECT_EQ(record.name, "C3");
-  EXPECT_FALSE(file.nextRecordFetched());
   EXPECT_EQ(file.readNext(record), votes::kShortRecord);
 }
 
@@ -154,21 +164,21 @@ TEST_F(VoteFileTest, WithoutRecordsAheadEachRecordIsReadWhenAskedFor) {
   ASSERT_EQ(file.open(), 0);
   votes::VoteRecord record;
   ASSERT_EQ(file.readNext(record), 0);
-  EXPECT_FALSE(file.nextRecordFetched());
   fs::resize_file(votes::kVoteFileName, 700);
   EXPECT_EQ(file.readNext(record), votes::kShortRecord);
 }
 
 TEST_F(VoteFileTest, FetchingAheadStopsAtAPartialRecord) {
   writeFile(2, 40);
-  votes::VoteFile file;
+  RecordsAhead tenAhead(10);
+  votes::VoteFile file(&tenAhead);
   ASSERT_EQ(file.open(), 0);
   votes::VoteRecord record;
-  ASSERT_EQ(file.readNext(record, 10), 0);
+  ASSERT_EQ(file.readNext(record), 0);
   EXPECT_EQ(record.name, "C1");
-  ASSERT_EQ(file.readNext(record, 10), 0);
+  ASSERT_EQ(file.readNext(record), 0);
   EXPECT_EQ(record.name, "C2");
-  EXPECT_EQ(file.readNext(record, 10), votes::kShortRecord);
+  EXPECT_EQ(file.readNext(record), votes::kShortRecord);
 }
 
 TEST_F(VoteFileTest, ListingLeavesTheFileExactlyAsItWas) {

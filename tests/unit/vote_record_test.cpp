@@ -16,11 +16,11 @@ votes::VoteRecord decode(const RecordBytes& bytes) {
 
 TEST(DecodeVoteRecord, WellFormedRecordGivesEachField) {
   RecordBytes bytes = tools::buildRecord(
-      {"Dark Avenger", "19", "Silicon Knights", "Since 1989", "Always uploads.", 42, -3}, 0xAA);
+      {"Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989", "Always uploads.", 42, -3}, 0xAA);
   votes::VoteRecord record = decode(bytes);
-  EXPECT_EQ(record.name, "Dark Avenger");
+  EXPECT_EQ(record.name, "Brinkwhistle");
   EXPECT_EQ(record.age, "19");
-  EXPECT_EQ(record.groupAffiliation, "Silicon Knights");
+  EXPECT_EQ(record.groupAffiliation, "Lantern Street Modem Club");
   EXPECT_EQ(record.yearsBbsing, "Since 1989");
   EXPECT_EQ(record.generalComment, "Always uploads.");
   EXPECT_EQ(record.yesVotes, 42);
@@ -57,14 +57,14 @@ TEST(DecodeVoteRecord, TextsKeepEveryByteAndIgnoreLeftoversAfterTheLength) {
 }
 
 TEST(DecodeVoteRecord, OverlongLengthRunsIntoTheFollowingFields) {
-  RecordBytes bytes = tools::buildRecord({"", "19", "Silicon Knights", "", "", 0, 0});
+  RecordBytes bytes = tools::buildRecord({"", "19", "Lantern Street Modem Club", "", "", 0, 0});
   bytes[tools::kNameOffset] = 70;
   votes::VoteRecord record = decode(bytes);
   ASSERT_EQ(record.name.size(), 70u);
   // Offsets 1-70: the name's room, the age's length byte and room, the group's
   // length byte and the first five bytes of its text.
   EXPECT_EQ(record.name.substr(60, 4), std::string("\x02" "19\x00", 4));
-  EXPECT_EQ(record.name.substr(64), std::string("\x0F") + "Silic");
+  EXPECT_EQ(record.name.substr(64), std::string("\x19") + "Lante");
   EXPECT_EQ(record.age, "19");
 }
 

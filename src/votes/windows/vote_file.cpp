@@ -1,10 +1,8 @@
+// The vote file's own calls on Windows.
 #include "votes/vote_file.h"
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstring>
-#include <span>
 #include <string>
 
 namespace votes {
@@ -33,7 +31,6 @@ int VoteFile::open() {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastError();
   handle_ = file;
-  buffer_.assign(kVoteRecordSize * kMostRecordsPerRead, 0);
   return 0;
 }
 
@@ -44,36 +41,13 @@ int VoteFile::recordCount(std::uint64_t& count) const {
   return 0;
 }
 
-int VoteFile::readNext(VoteRecord& record, std::size_t recordsAhead) {
-  if (!nextRecordFetched()) {
-    if (int error = fetch(1 + std::min(recordsAhead, kMostRecordsPerRead - 1)); error != 0) {
-      return error;
-    }
+int VoteFile::readSome(std::uint8_t* into, std::size_t wanted, std::size_t& got) {
+  // A fetch is at most kMostRecordsPerRead records: the count fits a DWORD.
+  DWORD read = 0;
+  if (!::ReadFile(fileHandle(handle_), into, static_cast<DWORD>(wanted), &read, nullptr)) {
+    return lastError();
   }
-  decodeVoteRecord(std::span<const std::uint8_t, kVoteRecordSize>(buffer_.data() + start_,
-                                                                  kVoteRecordSize),
-                   record);
-  start_ += kVoteRecordSize;
-  return 0;
-}
-
-int VoteFile::fetch(std::size_t records) {
-  // As on POSIX: keep the cut-off start of a record and read on until one
-  // record is whole or the file ends.
-  std::size_t kept = end_ - start_;
-  std::memmove(buffer_.data(), buffer_.data() + start_, kept);
-  start_ = 0;
-  end_ = kept;
-  std::size_t wanted = records * kVoteRecordSize;
-  while (end_ < kVoteRecordSize) {
-    DWORD got = 0;
-    if (!::ReadFile(fileHandle(handle_), buffer_.data() + end_, static_cast<DWORD>(wanted - end_),
-                    &got, nullptr)) {
-      return lastError();
-    }
-    if (got == 0) return kShortRecord;
-    end_ += got;
-  }
+  got = read;
   return 0;
 }
 

@@ -20,7 +20,10 @@ struct NotedSignals {
 
 // Installs the handlers. `ttyFd` and `saved` are what the ending signals
 // restore; `saved` must outlive the handlers. Returns 0 or an errno.
-int installSignalHandlers(int ttyFd, const termios* saved);
+[[nodiscard]] int installSignalHandlers(int ttyFd, const termios* saved);
+// Puts the saved settings back at once, as the ending signals do, for a way
+// out that cannot go through the console (std::terminate). Async-signal-safe.
+void restoreSavedModesNow();
 // Puts the default actions back and closes the self-pipe.
 void removeSignalHandlers();
 
@@ -34,7 +37,10 @@ void drainSignalWakeFd();
 NotedSignals takeNotedSignals();
 
 // Stops the process as SIGTSTP does by default, and returns once it has been
-// continued. The caller restores the terminal first and takes it back after.
-void stopAsSuspended();
+// continued, with SIGTSTP noted again from then on. The caller restores the
+// terminal first and takes it back after. Returns 0, or the errno of a
+// failure to take SIGTSTP back: the next Ctrl-Z would then stop the process
+// with the terminal raw.
+[[nodiscard]] int stopAsSuspended();
 
 }  // namespace console

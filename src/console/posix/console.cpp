@@ -1,21 +1,26 @@
-#include "console/console.h"
+#include "console/posix/console.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <sched.h>
 #include <span>
 #include <unistd.h>
 
 #include "console/key_decoder.h"
-#include "console/signals.h"
+#include "console/posix/signals.h"
 
 namespace console {
 namespace {
 
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+constexpr std::string_view kBreakEcho = "^C\r\n";
 // How long the rest of an escape sequence may take before a lone ESC counts
 // as the Escape key.
 constexpr int kEscapeWaitMs = 50;
+// How long the terminal may take no output at the break key before what is
+// left is dropped: the user asked to get out, not to wait for it.
+constexpr int kBreakOutputWaitMs = 200;
 constexpr std::size_t kReadChunk = 4096;
 // Output goes out once this much is waiting, even when no pause waits (keys
 // typed ahead): the terminal then draws one piece while the next is built,
@@ -24,17 +29,25 @@ constexpr std::size_t kOutputLimit = std::size_t{8} * 1024;
 
 }  // namespace
 
-ConsoleStatus Console::start() {
-  if (int error = terminal_.open(); error != 0) return ConsoleStatus::failure(error);
+Console::Console() {
+  // One line past the limit at most, in the writer's worst case; and a read
+  // on top of the start of a key press kept from the last one.
+  output_.reserve(2 * kOutputLimit);
+  input_.reserve(2 * kReadChunk);
+}
+
+ConsoleStatus Console::start(const char* path) { return begin(terminal_.open(path)); }
+
+ConsoleStatus Console::start(int fd) { return begin(terminal_.adopt(fd)); }
+
+ConsoleStatus Console::begin(int terminalError) {
+  if (terminalError != 0) return ConsoleStatus::failure(terminalError);
   started_ = true;
   if (int error = installSignalHandlers(terminal_.fd(), terminal_.saved()); error != 0) {
     return ConsoleStatus::failure(error);
   }
   if (int error = terminal_.enterRawMode(); error != 0) return ConsoleStatus::failure(error);
   writer_.setColumns(terminal_.columns());
-  // One line past the limit at most, in the writer's worst case.
-  output_.reserve(2 * kOutputLimit);
-  input_.reserve(kReadChunk);
   return ConsoleStatus::success();
 }
 
@@ -45,7 +58,7 @@ ConsoleStatus Console::clearScreen() {
 }
 
 ConsoleStatus Console::writeLine(std::string_view text) {
-  if (ConsoleStatus status = actOnSignals(); !status.ok()) return status;
+  if (ConsoleStatus status = actOnSignals(false); !status.ok()) return status;
   writer_.writeLine(text, output_);
   if (output_.size() >= kOutputLimit) return flush();
   return ConsoleStatus::success();
@@ -53,7 +66,7 @@ ConsoleStatus Console::writeLine(std::string_view text) {
 
 ConsoleStatus Console::readKey(std::uint8_t& code) {
   for (;;) {
-    if (ConsoleStatus status = actOnSignals(); !status.ok()) return status;
+    if (ConsoleStatus status = actOnSignals(false); !status.ok()) return status;
     if (heldCode_) {
       code = *heldCode_;
       heldCode_.reset();
@@ -83,37 +96,29 @@ std::size_t Console::pausesReady(std::size_t limit) const {
 }
 
 ConsoleStatus Console::flush() {
-  std::size_t done = 0;
-  while (done < output_.size()) {
-    ssize_t written = ::write(terminal_.fd(), output_.data() + done, output_.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      output_.clear();
-      return ConsoleStatus::failure(error);
-    }
-    if (written == 0) {
-      // A terminal that takes nothing has gone away; asking again would spin.
-      output_.clear();
-      return ConsoleStatus::failure(EIO);
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  output_.clear();
-  return ConsoleStatus::success();
+  ConsoleStatus status = send(-1);
+  dropOutput();
+  return status;
 }
 
-void Console::release() {
-  if (!started_) return;
+ConsoleStatus Console::release() {
+  if (!started_) return ConsoleStatus::success();
   started_ = false;
-  terminal_.close();
+  // The settings go back first, while an ending signal still restores them
+  // too; then the handlers go, so none of them acts on the descriptor once
+  // it is closed or reused.
+  int error = terminal_.restore();
   removeSignalHandlers();
+  int closeError = terminal_.close();
+  if (error == 0) error = closeError;
+  return error == 0 ? ConsoleStatus::success() : ConsoleStatus::failure(error);
 }
 
-ConsoleStatus Console::actOnSignals() {
+// `writeBlocked`: the terminal has stopped taking the output waiting for it.
+ConsoleStatus Console::actOnSignals(bool writeBlocked) {
   NotedSignals noted = takeNotedSignals();
   if (noted.resized) writer_.setColumns(terminal_.columns());
-  if (noted.breakKey) return actOnBreak();
+  if (noted.breakKey) return actOnBreak(writeBlocked);
   if (noted.suspend) return suspend();
   if (noted.resumed) {
     // Continued after a stop we did not ask for (kill -STOP): whoever ran in
@@ -123,27 +128,93 @@ ConsoleStatus Console::actOnSignals() {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus Console::actOnBreak() {
+ConsoleStatus Console::actOnBreak(bool writeBlocked) {
   // Keys typed ahead die with the run, as in the PC's keyboard buffer.
-  ::tcflush(terminal_.fd(), TCIFLUSH);
+  static_cast<void>(::tcflush(terminal_.fd(), TCIFLUSH));
   input_.clear();
   inputStart_ = 0;
   heldCode_.reset();
-  writer_.writeLine("^C", output_);
-  flush();
+  // What the listing wrote goes out before the "^C", unless the terminal
+  // takes no output: then it is dropped, with what the terminal still holds,
+  // and the "^C" is shown only if the terminal takes it within a short time.
+  if (!writeBlocked) {
+    writer_.writeLine("^C", output_);
+    if (send(kBreakOutputWaitMs).ok()) return ConsoleStatus::breakPressed();
+  }
+  dropOutput();
+  static_cast<void>(::tcflush(terminal_.fd(), TCOFLUSH));
+  output_.append(kBreakEcho);
+  static_cast<void>(send(kBreakOutputWaitMs));
+  dropOutput();
   return ConsoleStatus::breakPressed();
 }
 
 ConsoleStatus Console::suspend() {
-  if (ConsoleStatus status = flush(); !status.ok()) return status;
+  // Output still waiting goes out after the resume: a terminal that takes
+  // none must not keep the process from stopping.
   if (int error = terminal_.restore(); error != 0) return ConsoleStatus::failure(error);
-  stopAsSuspended();
+  if (int error = stopAsSuspended(); error != 0) return ConsoleStatus::failure(error);
   if (int error = terminal_.enterRawMode(); error != 0) return ConsoleStatus::failure(error);
   writer_.setColumns(terminal_.columns());
   // The SIGCONT that woke us, and a resize while stopped, are handled here;
   // a break key sent while stopped is acted on now.
-  if (takeNotedSignals().breakKey) return actOnBreak();
+  if (takeNotedSignals().breakKey) return actOnBreak(false);
   return ConsoleStatus::success();
+}
+
+// The terminal takes no output for now: waits until it does, acting on the
+// signals noted meanwhile.
+ConsoleStatus Console::waitUntilWritable() {
+  pollfd fds[2] = {{terminal_.fd(), POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
+  if (::poll(fds, 2, -1) < 0) {
+    return errno == EINTR ? ConsoleStatus::success() : ConsoleStatus::failure(errno);
+  }
+  if (fds[1].revents != 0) {
+    drainSignalWakeFd();
+    return actOnSignals(true);
+  }
+  // Writable, or an error the next write reports.
+  return ConsoleStatus::success();
+}
+
+// Writes out what is waiting. When the terminal takes nothing for now, waits
+// for it with the signals in view (`stallMs` < 0), or gives up with
+// ETIMEDOUT once it has taken nothing for `stallMs`.
+ConsoleStatus Console::send(int stallMs) {
+  while (outputSent_ < output_.size()) {
+    ssize_t written =
+        terminal_.writeSome(output_.data() + outputSent_, output_.size() - outputSent_);
+    if (written > 0) {
+      outputSent_ += static_cast<std::size_t>(written);
+      // The kernel's side of a pty hands the bytes on to the reader in work
+      // that may be queued on this CPU behind us: giving it a turn after each
+      // piece lets drawing overlap with building the next piece instead of
+      // waiting for this process to block. Worth about 13 % of a typed-ahead
+      // listing's time in bench/run.sh; one call per 8 KiB at most.
+      static_cast<void>(::sched_yield());
+      continue;
+    }
+    int error = written == 0 ? EIO : errno;
+    if (error == EINTR) continue;
+    // A terminal that takes nothing has gone away; asking again would spin.
+    if (error != EAGAIN) return ConsoleStatus::failure(error);
+    ConsoleStatus status = stallMs < 0 ? waitUntilWritable() : waitWritableWithin(stallMs);
+    if (!status.ok()) return status;
+  }
+  return ConsoleStatus::success();
+}
+
+ConsoleStatus Console::waitWritableWithin(int stallMs) {
+  pollfd writable{terminal_.fd(), POLLOUT, 0};
+  int ready = ::poll(&writable, 1, stallMs);
+  if (ready == 0) return ConsoleStatus::failure(ETIMEDOUT);
+  if (ready < 0 && errno != EINTR) return ConsoleStatus::failure(errno);
+  return ConsoleStatus::success();
+}
+
+void Console::dropOutput() {
+  output_.clear();
+  outputSent_ = 0;
 }
 
 bool Console::takeDecodedKey(bool moreMayFollow, std::uint8_t& code) {
@@ -166,7 +237,7 @@ bool Console::takeDecodedKey(bool moreMayFollow, std::uint8_t& code) {
 ConsoleStatus Console::waitForInput(int timeoutMs, bool& timedOut) {
   pollfd fds[2] = {{terminal_.fd(), POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
   int ready = 0;
-  if (!output_.empty()) {
+  if (outputSent_ < output_.size()) {
     // What was written must be on the screen before the program waits. When
     // keys are already typed ahead nothing waits, and the blocks they pass
     // go out together in one write.
@@ -205,5 +276,7 @@ ConsoleStatus Console::readInput() {
   if (error == EINTR || error == EAGAIN) return ConsoleStatus::success();
   return ConsoleStatus::failure(error);
 }
+
+void restoreTerminalNow() { restoreSavedModesNow(); }
 
 }  // namespace console

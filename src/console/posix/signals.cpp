@@ -1,4 +1,4 @@
-#include "console/signals.h"
+#include "console/posix/signals.h"
 
 #include <cerrno>
 #include <csignal>
@@ -26,7 +26,7 @@ void wake() {
   int savedErrno = errno;
   char byte = 0;
   // A full pipe already holds a wake-up; nothing is lost.
-  [[maybe_unused]] ssize_t ignored = ::write(gWakeWrite, &byte, 1);
+  static_cast<void>(::write(gWakeWrite, &byte, 1));
   errno = savedErrno;
 }
 
@@ -44,7 +44,7 @@ void noteSignal(int signalNumber) {
 void endBySignal(int signalNumber) {
   // Only async-signal-safe calls: put the terminal back, then die of the same
   // signal (it is blocked while this handler runs, so it lands on return).
-  if (gSaved != nullptr && gTtyFd >= 0) ::tcsetattr(gTtyFd, TCSANOW, gSaved);
+  restoreSavedModesNow();
   ::signal(signalNumber, SIG_DFL);
   ::raise(signalNumber);
 }
@@ -53,7 +53,7 @@ int install(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a blocked terminal write returns, so the break key is seen.
+  // No SA_RESTART: a call in progress returns, so what was noted is acted on.
   action.sa_flags = 0;
   return ::sigaction(signalNumber, &action, nullptr) == 0 ? 0 : errno;
 }
@@ -65,6 +65,10 @@ bool take(volatile std::sig_atomic_t& flag) {
 }
 
 }  // namespace
+
+void restoreSavedModesNow() {
+  if (gSaved != nullptr && gTtyFd >= 0) static_cast<void>(::tcsetattr(gTtyFd, TCSANOW, gSaved));
+}
 
 int installSignalHandlers(int ttyFd, const termios* saved) {
   int fds[2];
@@ -119,11 +123,11 @@ NotedSignals takeNotedSignals() {
   return noted;
 }
 
-void stopAsSuspended() {
-  ::signal(SIGTSTP, SIG_DFL);
-  ::raise(SIGTSTP);
+int stopAsSuspended() {
+  if (::signal(SIGTSTP, SIG_DFL) == SIG_ERR) return errno;
+  if (::raise(SIGTSTP) != 0) return errno;
   // Continued (or the stop was discarded, in an orphaned process group).
-  install(SIGTSTP, noteSignal);
+  return install(SIGTSTP, noteSignal);
 }
 
 }  // namespace console

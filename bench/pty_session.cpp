@@ -1,0 +1,282 @@
+#include "pty_session.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace bench {
+namespace {
+
+constexpr std::size_t kKeyChunk = 4096;
+constexpr char kBreakKey = '\x03';
+
+IoCounts readIoCounts(pid_t pid) {
+  IoCounts counts;
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") counts.rchar = value;
+    if (name == "wchar:") counts.wchar = value;
+    if (name == "syscr:") counts.syscr = value;
+    if (name == "syscw:") counts.syscw = value;
+  }
+  return counts;
+}
+
+// Interrupts a feeder blocked in write(2) once the run is over: a write to
+// the master can wait for room that a closed slave never makes.
+constexpr int kStopFeederSignal = SIGUSR1;
+
+void ignoreStopFeederSignal(int) {}
+
+void installStopFeederHandler() {
+  struct sigaction action {};
+  action.sa_handler = ignoreStopFeederSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: the write returns EINTR
+  ::sigaction(kStopFeederSignal, &action, nullptr);
+}
+
+}  // namespace
+
+std::string DrainOptions::describe() const {
+  std::string text = std::to_string(readBytes / 1024) + " KiB reads";
+  if (readers > 1) text += ", " + std::to_string(readers) + " readers";
+  if (pauseAfterRead.count() > 0) {
+    text += ", " + std::to_string(pauseAfterRead.count()) + " us sleep after each";
+  }
+  return text;
+}
+
+void StreamHash::mix(std::uint64_t word) {
+  state_ = (state_ ^ word) * 0xFF51AFD7ED558CCDu;
+  state_ ^= state_ >> 29;
+}
+
+void StreamHash::add(const unsigned char* bytes, std::size_t size) {
+  total_ += size;
+  while (size > 0 && pendingBytes_ > 0) {
+    pending_ |= std::uint64_t{*bytes++} << (8 * pendingBytes_);
+    --size;
+    if (++pendingBytes_ == 8) {
+      mix(pending_);
+      pending_ = 0;
+      pendingBytes_ = 0;
+    }
+  }
+  for (; size >= 8; size -= 8, bytes += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, 8);
+    mix(word);
+  }
+  for (; size > 0; --size) pending_ |= std::uint64_t{*bytes++} << (8 * pendingBytes_++);
+}
+
+std::uint64_t StreamHash::value() const {
+  StreamHash last = *this;
+  last.mix(pending_);
+  last.mix(total_);
+  return last.state_;
+}
+
+PtySession::~PtySession() {
+  if (child_.pid > 0) ::kill(child_.pid, SIGKILL);
+  for (std::thread& reader : readers_) reader.join();
+  stopFeeder();
+  if (child_.pid > 0) ::waitpid(child_.pid, nullptr, 0);
+  if (child_.master >= 0) ::close(child_.master);
+}
+
+int PtySession::start(const std::vector<std::string>& argv, const std::string& dir,
+                      bool rawSlave, const DrainOptions& drain) {
+  static const bool handlerInstalled = (installStopFeederHandler(), true);
+  (void)handlerInstalled;
+  drain_ = drain;
+  launched_ = Clock::now();
+  if (int error = launchOnPty(argv, dir, rawSlave, child_); error != 0) return error;
+  for (int i = 0; i < drain_.readers; ++i) {
+    readers_.emplace_back(&PtySession::read, this, static_cast<std::size_t>(i));
+  }
+  return 0;
+}
+
+void PtySession::read(std::size_t reader) {
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[drain_.readBytes]);
+  bool alone = drain_.readers == 1;
+  for (;;) {
+    ssize_t got = ::read(child_.master, buffer.get(), drain_.readBytes);
+    if (got > 0) {
+      auto size = static_cast<std::size_t>(got);
+      bytes_.fetch_add(size, std::memory_order_relaxed);
+      reads_.fetch_add(1, std::memory_order_relaxed);
+      if (!outputBegun_.load(std::memory_order_relaxed)) {
+        outputBegun_.store(true);
+        outputBegun_.notify_all();
+      }
+      if (alone) hash_.add(buffer.get(), size);
+      if (drain_.capture != nullptr && reader == 0) {
+        drain_.capture->append(reinterpret_cast<const char*>(buffer.get()), size);
+      }
+      if (drain_.pauseAfterRead.count() > 0) std::this_thread::sleep_for(drain_.pauseAfterRead);
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    // EIO (or end of file) on the master: every slave descriptor is closed.
+    break;
+  }
+  Clock::time_point now = Clock::now();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (now > closed_) closed_ = now;
+  ++readersEnded_;
+  // A feeder waiting for the first output waits no more.
+  outputBegun_.store(true);
+  outputBegun_.notify_all();
+  readerEnded_.notify_all();
+}
+
+void PtySession::feed(std::size_t count, Clock::time_point until, char key) {
+  struct Done {
+    std::atomic<bool>& flag;
+    ~Done() { flag.store(true); }
+  } done{feederDone_};
+  outputBegun_.wait(false);
+  const std::string keys(kKeyChunk, key);
+  bool endless = until != Clock::time_point::max();
+  while ((endless && Clock::now() < until) || (!endless && count > 0)) {
+    std::size_t chunk = endless ? keys.size() : std::min(count, keys.size());
+    ssize_t put = ::write(child_.master, keys.data(), chunk);
+    if (put < 0 && errno == EINTR) {
+      if (stopFeeding_.load()) return;
+      continue;
+    }
+    // EIO: the terminal is hung up, and the readers see it too.
+    if (put <= 0) {
+      if (errno != EIO) feedError_ = errno;
+      return;
+    }
+    keysTyped_.fetch_add(static_cast<std::uint64_t>(put), std::memory_order_relaxed);
+    if (!endless) count -= static_cast<std::size_t>(put);
+  }
+}
+
+void PtySession::joinFeeder() {
+  if (feeder_.joinable()) feeder_.join();
+  feederDone_.store(false);
+  stopFeeding_.store(false);
+}
+
+void PtySession::awaitFeeder() {
+  while (feeder_.joinable() && !feederDone_.load()) {
+    {
+      // A write to the master never fails once the slave is closed: it
+      // waits for room that nobody makes.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (readersEnded_ > 0) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  stopFeeder();
+}
+
+void PtySession::stopFeeder() {
+  if (!feeder_.joinable()) return;
+  stopFeeding_.store(true);
+  while (!feederDone_.load()) {
+    ::pthread_kill(feeder_.native_handle(), kStopFeederSignal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  joinFeeder();
+}
+
+void PtySession::typeKeys(std::size_t count) {
+  awaitFeeder();
+  feeder_ = std::thread(&PtySession::feed, this, count, Clock::time_point::max(), 'x');
+}
+
+void PtySession::typeKeysUntil(Clock::time_point until) {
+  awaitFeeder();
+  feeder_ = std::thread(&PtySession::feed, this, 0, until, 'x');
+}
+
+void PtySession::typeBreak() {
+  awaitFeeder();
+  feeder_ = std::thread(&PtySession::feed, this, 1, Clock::time_point::max(), kBreakKey);
+}
+
+bool PtySession::waitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  constexpr std::chrono::milliseconds kStep{10};
+  Clock::time_point giveUp = Clock::now() + limit;
+  std::uint64_t seen = bytesSoFar();
+  Clock::time_point lastChange = Clock::now();
+  while (Clock::now() < giveUp) {
+    std::this_thread::sleep_for(kStep);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (readersEnded_ > 0) return false;
+    }
+    std::uint64_t now = bytesSoFar();
+    if (now != seen) {
+      seen = now;
+      lastChange = Clock::now();
+    } else if (now > 0 && Clock::now() - lastChange >= quiet) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PtySession::finish(RunResult& result, std::string& failure,
+                        std::chrono::milliseconds limit) {
+  bool closedInTime = true;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto allEnded = [&] { return readersEnded_ == readers_.size(); };
+    if (!readerEnded_.wait_for(lock, limit, allEnded)) {
+      closedInTime = false;
+      ::kill(child_.pid, SIGKILL);
+      readerEnded_.wait(lock, allEnded);
+    }
+  }
+  for (std::thread& reader : readers_) reader.join();
+  readers_.clear();
+  stopFeeder();
+
+  // Ended but not yet reaped, so that its counts can still be read.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(child_.pid), &info, WEXITED | WNOWAIT) != 0) {
+    if (errno != EINTR) break;
+  }
+  result.io = readIoCounts(child_.pid);
+  while (::wait4(child_.pid, &result.waitStatus, 0, &result.usage) < 0) {
+    if (errno != EINTR) {
+      failure = std::string("wait4: ") + std::strerror(errno);
+      return false;
+    }
+  }
+  child_.pid = -1;
+  ::close(child_.master);
+  child_.master = -1;
+
+  result.seconds = std::chrono::duration<double>(closed_ - launched_).count();
+  result.bytes = bytesSoFar();
+  result.reads = reads_.load();
+  result.hash = drain_.readers == 1 ? hash_.value() : 0;
+  if (!closedInTime) {
+    failure = "the terminal was still open after " + std::to_string(limit.count()) + " ms";
+    return false;
+  }
+  if (feedError_ != 0) {
+    failure = std::string("typing keys: ") + std::strerror(feedError_);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bench

@@ -1,0 +1,93 @@
+#include "console/posix/terminal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace console {
+namespace {
+
+constexpr int kDefaultColumns = 80;
+
+termios rawSettings(const termios& saved) {
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  // Keep ISIG for the break key; NOFLSH keeps typed-ahead keys and pending
+  // output when a signal key is pressed: the console discards input itself.
+  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+int setModes(int fd, const termios& modes) {
+  // TCSANOW, not TCSAFLUSH: keys typed before the start end the first pauses,
+  // and a terminal that takes no output must not hold up the change.
+  while (::tcsetattr(fd, TCSANOW, &modes) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Terminal::open(const char* path) {
+  int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  return adopt(fd);
+}
+
+int Terminal::adopt(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  // Writes never block: a terminal that stops taking output is waited for
+  // in poll, where a noted break key or Ctrl-Z wakes the console.
+  if (flags < 0 || ::tcgetattr(fd, &saved_) != 0 ||
+      ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+    int error = errno;
+    ::close(fd);
+    return error;
+  }
+  fd_ = fd;
+  savedFlags_ = flags;
+  return 0;
+}
+
+int Terminal::enterRawMode() {
+  if (int error = setModes(fd_, rawSettings(saved_)); error != 0) return error;
+  raw_ = true;
+  return 0;
+}
+
+int Terminal::restore() {
+  if (!raw_) return 0;
+  if (int error = setModes(fd_, saved_); error != 0) return error;
+  raw_ = false;
+  return 0;
+}
+
+int Terminal::close() {
+  if (fd_ < 0) return 0;
+  int error = restore();
+  // An adopted descriptor may share its flags with others: they are put back.
+  if (::fcntl(fd_, F_SETFL, savedFlags_) != 0 && error == 0) error = errno;
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  raw_ = false;
+  return error;
+}
+
+ssize_t Terminal::writeSome(const char* bytes, std::size_t count) const {
+  return ::write(fd_, bytes, count);
+}
+
+int Terminal::columns() const {
+  winsize size{};
+  if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kDefaultColumns;
+  return size.ws_col;
+}
+
+}  // namespace console
