@@ -51,24 +51,27 @@ HANDLE openConsole(const wchar_t* name, BOOL inheritable = FALSE) {
 // The tests' own answer to a Ctrl-C or Ctrl-Break meant for the program.
 BOOL WINAPI ignoreBreakInTests(DWORD) { return TRUE; }
 
-// Standard handles for a program whose standard output is a file: the
-// console for input and errors. Each is inheritable, and closed once the
+// Standard handles for the program: the console for input and errors, and
+// for output unless it is a file. Each is inheritable, and closed once the
 // program has its copies.
-class RedirectedHandles {
+class StandardHandles {
  public:
-  RedirectedHandles(const RedirectedHandles&) = delete;
-  RedirectedHandles& operator=(const RedirectedHandles&) = delete;
-  RedirectedHandles() = default;
-  ~RedirectedHandles() {
+  StandardHandles(const StandardHandles&) = delete;
+  StandardHandles& operator=(const StandardHandles&) = delete;
+  StandardHandles() = default;
+  ~StandardHandles() {
     for (HANDLE handle : {input, output, error}) {
       if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
     }
   }
+  // Standard output is the file at `outputPath`, or the console when empty.
   std::string open(const std::filesystem::path& outputPath) {
     SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    output = ::CreateFileW(outputPath.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE) return lastErrorText("creating the standard output file");
+    output = outputPath.empty()
+                 ? openConsole(L"CONOUT$", TRUE)
+                 : ::CreateFileW(outputPath.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                 &security, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) return lastErrorText("opening the standard output");
     input = openConsole(L"CONIN$", TRUE);
     error = openConsole(L"CONOUT$", TRUE);
     if (input == INVALID_HANDLE_VALUE || error == INVALID_HANDLE_VALUE) {
@@ -100,23 +103,23 @@ std::unique_ptr<ConsoleSession> ConsoleSession::start(const LaunchOptions& optio
                                                       std::string& error) {
   std::unique_ptr<ConsoleSession> session(new ConsoleSession);
   error = session->makeConsole(options.size);
+  if (error.empty()) error = session->showBefore(options);
   if (!error.empty()) return nullptr;
   std::wstring line = commandLine(options);
   std::wstring directory = options.workingDirectory.wstring();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  RedirectedHandles redirected;
-  const bool redirect = !options.standardOutputPath.empty();
-  if (redirect) {
-    error = redirected.open(options.standardOutputPath);
-    if (!error.empty()) return nullptr;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = redirected.input;
-    startup.hStdOutput = redirected.output;
-    startup.hStdError = redirected.error;
-  }
+  // The program's standard handles are the console, as when a user starts
+  // it, not the tests' own output; or standard output is the file asked for.
+  StandardHandles handles;
+  error = handles.open(options.standardOutputPath);
+  if (!error.empty()) return nullptr;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = handles.input;
+  startup.hStdOutput = handles.output;
+  startup.hStdError = handles.error;
   // No new console: the program shares the test's.
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, redirect ? TRUE : FALSE,
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
                         CREATE_UNICODE_ENVIRONMENT,
                         nullptr, directory.empty() ? nullptr : directory.c_str(), &startup,
                         &session->process_)) {
@@ -148,6 +151,29 @@ std::string ConsoleSession::makeConsole(ConsoleSize size) {
   }
   if (info.dwSize.X != size.columns || info.dwSize.Y != size.rows) {
     return "the console is " + std::to_string(info.dwSize.X) + "x" + std::to_string(info.dwSize.Y);
+  }
+  modesAtStart_ = modes();
+  return {};
+}
+
+std::string ConsoleSession::showBefore(const LaunchOptions& options) {
+  if (options.attributesBefore) {
+    // The whole screen in those colours, as the `color` command leaves it.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    DWORD filled = 0;
+    if (!::GetConsoleScreenBufferInfo(output_, &info) ||
+        !::FillConsoleOutputAttribute(output_, *options.attributesBefore,
+                                      static_cast<DWORD>(info.dwSize.X * info.dwSize.Y),
+                                      COORD{0, 0}, &filled) ||
+        !::SetConsoleTextAttribute(output_, *options.attributesBefore)) {
+      return lastErrorText("setting the colours");
+    }
+  }
+  DWORD written = 0;
+  if (!options.screenBefore.empty() &&
+      !::WriteConsoleW(output_, options.screenBefore.data(),
+                       static_cast<DWORD>(options.screenBefore.size()), &written, nullptr)) {
+    return lastErrorText("WriteConsoleW");
   }
   modesAtStart_ = modes();
   return {};
@@ -224,6 +250,23 @@ COORD ConsoleSession::cursor() const {
     throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
   }
   return info.dwCursorPosition;
+}
+
+WORD ConsoleSession::attributeAt(COORD cell) const {
+  WORD attributes = 0;
+  DWORD read = 0;
+  if (!::ReadConsoleOutputAttribute(output_, &attributes, 1, cell, &read) || read != 1) {
+    throw std::runtime_error(lastErrorText("ReadConsoleOutputAttribute"));
+  }
+  return attributes;
+}
+
+WORD ConsoleSession::textAttributes() const {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(output_, &info)) {
+    throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
+  }
+  return info.wAttributes;
 }
 
 ConsoleModes ConsoleSession::modes() const {

@@ -42,8 +42,12 @@ struct LaunchOptions {
   std::filesystem::path workingDirectory;  // empty: the test's own
   ConsoleSize size;
   // When set, the program's standard output is this file, created or
-  // emptied; its standard input and error stay the console.
+  // emptied; otherwise it is the console, with standard input and error.
   std::filesystem::path standardOutputPath;
+  // Shown in the console before the program starts, in `attributesBefore`
+  // when set: a screen in use, as a program is started from one.
+  std::wstring screenBefore;
+  std::optional<WORD> attributesBefore;
 };
 
 // One press of a key: typed as a key-down record and a key-up record.
@@ -82,6 +86,8 @@ class ConsoleSession {
   std::wstring row(int index) const;  // the whole row, trailing blanks included
   std::vector<std::wstring> rows() const;
   COORD cursor() const;
+  WORD attributeAt(COORD cell) const;
+  WORD textAttributes() const;  // the colours the console writes in now
   ConsoleModes modes() const;
   ConsoleModes modesAtStart() const { return modesAtStart_; }
 
@@ -97,6 +103,7 @@ class ConsoleSession {
  private:
   ConsoleSession() = default;
   std::string makeConsole(ConsoleSize size);
+  std::string showBefore(const LaunchOptions& options);
 
   PROCESS_INFORMATION process_{};
   HANDLE input_ = INVALID_HANDLE_VALUE;

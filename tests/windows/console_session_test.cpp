@@ -23,7 +23,7 @@ const fs::path kKeyEcho = keyEchoPath();
 std::unique_ptr<wintest::ConsoleSession> startKeyEcho(const std::wstring& status,
                                                       const fs::path& directory = {}) {
   std::string error;
-  auto session = wintest::ConsoleSession::start({kKeyEcho, {status}, directory, {}, {}}, error);
+  auto session = wintest::ConsoleSession::start({kKeyEcho, {status}, directory, {}, {}, {}, {}}, error);
   EXPECT_NE(session, nullptr) << error;
   return session;
 }
@@ -98,7 +98,7 @@ TEST(ConsoleSession, ModesAreReadBeforeAndAfterTheRun) {
 TEST(ConsoleSession, StandardOutputCanBeAFileWhileTheScreenStaysTheConsole) {
   const fs::path output = fs::temp_directory_path() / L"console session output.txt";
   std::string error;
-  auto session = wintest::ConsoleSession::start({kKeyEcho, {L"7"}, {}, {}, output}, error);
+  auto session = wintest::ConsoleSession::start({kKeyEcho, {L"7"}, {}, {}, output, {}, {}}, error);
   ASSERT_NE(session, nullptr) << error;
   ASSERT_TRUE(session->waitUntilWaiting());
   EXPECT_EQ(session->row(0).substr(0, 9), L"ready in ");
@@ -114,7 +114,7 @@ TEST(ConsoleSession, StandardOutputCanBeAFileWhileTheScreenStaysTheConsole) {
 TEST(ConsoleSession, CtrlCWithProcessedInputReachesTheProgramAndSparesTheTests) {
   std::string error;
   auto session =
-      wintest::ConsoleSession::start({kKeyEcho, {L"0", L"processed"}, {}, {}, {}}, error);
+      wintest::ConsoleSession::start({kKeyEcho, {L"0", L"processed"}, {}, {}, {}, {}, {}}, error);
   ASSERT_NE(session, nullptr) << error;
   ASSERT_TRUE(session->waitUntilWaiting());
   session->type({{'C', 0x2E, 0x03, LEFT_CTRL_PRESSED, 1}});
@@ -134,7 +134,7 @@ TEST(ConsoleSession, AProgramThatCannotStartSaysWhy) {
   std::string error;
   auto session =
       wintest::ConsoleSession::start(
-          {kKeyEcho.parent_path() / L"no such program.exe", {}, {}, {}, {}}, error);
+          {kKeyEcho.parent_path() / L"no such program.exe", {}, {}, {}, {}, {}, {}}, error);
   EXPECT_EQ(session, nullptr);
   EXPECT_NE(error.find("CreateProcessW failed with error 2"), std::string::npos) << error;
 }

@@ -11,7 +11,9 @@ namespace console {
 namespace {
 
 constexpr DWORD kInputMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
-constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+// No wrap of the console's own: a glyph in the last column leaves the cursor
+// there, and the writer ends the row itself, as the PC does at once.
+constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
 // The PC's blink bit; Windows shows it as a bright background.
 constexpr WORD kBlink = BACKGROUND_INTENSITY;
 constexpr WORD kColourBits = 0xFF;
@@ -140,10 +142,10 @@ ConsoleStatus Console::writeLine(std::string_view text) {
 ConsoleStatus Console::write(std::string_view text) {
   for (char character : text) {
     auto byte = static_cast<unsigned char>(character);
-    // A glyph in the last column needs nothing more: the console's own wrap
-    // moves the cursor to the next row at once.
-    if (cursor_.take(byte) == DosByte::nothing) continue;
+    DosByte effect = cursor_.take(byte);
+    if (effect == DosByte::nothing) continue;
     output_.push_back(kWideGlyphs[byte]);
+    if (effect == DosByte::glyphEndingRow) output_.append(L"\r\n");
     if (byte == kLineFeed && cursor_.column() != 0) {
       if (lineFeeds_.size() == kMostLineFeeds) {
         // This line feed goes out too; its column is put back at the next send.

@@ -5,8 +5,10 @@
 // The modes: input with no line editing and no echo, Ctrl-C and Ctrl-Break
 // as control events (see ctrl_events.h), buffer-size events as input;
 // output with the console's own handling of the bell, backspace, carriage
-// return and line feed, and its wrap at the last column at once (no
-// virtual-terminal processing, whose wrap waits for the next glyph).
+// return and line feed, and neither its wrap at the last column nor
+// virtual-terminal processing: the writer ends a full row itself, at once,
+// as the PC does (the wrap of virtual-terminal processing waits for the next
+// glyph).
 //
 // Output is kept in one buffer and written out when the console is about to
 // wait for a key, once 8 K characters are waiting, at the end, at the break
