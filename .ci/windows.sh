@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# CI: cross-build votelist for Windows with mingw-w64 into build-win and run
-# its tests under wine. Needs the Debian packages g++-mingw-w64-x86-64-posix,
-# mingw-w64-x86-64-dev, wine and wine64.
+# CI: cross-build votelist for Windows with mingw-w64 into build-win, run its
+# tests under wine and check its package. Needs the Debian packages
+# g++-mingw-w64-x86-64-posix, mingw-w64-x86-64-dev, wine and wine64 (and
+# man-db, groff-base, bsdextrautils and unzip, as the POSIX build does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=$PWD/build-win
+jobs=${VOTELIST_JOBS:-$(nproc)}
 # The same prefix the toolchain's wine-run.sh uses, in the build tree.
 export WINEPREFIX=$build/wine-prefix
 export WINEDEBUG=-all
@@ -26,5 +28,31 @@ trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 sh cmake/wine-run.sh "$WINEPREFIX" wineboot </dev/null >/dev/null 2>&1
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DVOTELIST_TESTS=ON -DVOTELIST_WERROR=ON
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+# The program runs on any Windows: it imports only the system's own DLLs.
+imports=$(x86_64-w64-mingw32-objdump -p "$build/votelist.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+          tr '[:upper:]' '[:lower:]' | sort)
+for dll in $imports; do
+  case $dll in
+    kernel32.dll | msvcrt.dll) ;;
+    *) echo "votelist.exe imports $dll, which Windows does not have"; exit 1 ;;
+  esac
+done
+
+# The package holds the program, the README, the licence and the manual.
+version=$(sed -n 's/^project(votelist VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package=$build/votelist-$version-win64.zip
+rm -f "$package"
+(cd "$build" && cpack -G ZIP >/dev/null)
+listed=$(unzip -Z1 "$package" | sort | tr '\n' ' ')
+expected="votelist-$version-win64/LICENSE votelist-$version-win64/README.md votelist-$version-win64/votelist.exe votelist-$version-win64/votelist.txt "
+if [ "$listed" != "$expected" ]; then
+  echo "the package holds: $listed"
+  echo "expected:          $expected"
+  exit 1
+fi
+unzip -p "$package" "votelist-$version-win64/votelist.txt" | grep -q '^NAME' ||
+  { echo "the package's manual is not the formatted page"; exit 1; }
+echo "Windows build, tests and package: all good"
