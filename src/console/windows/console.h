@@ -50,25 +50,21 @@ class Console {
   // one left to go to.
   ~Console() { static_cast<void>(release()); }
 
+  // The operations of console/console.h, as the POSIX console has them;
+  // only what differs is said here.
+
   // Opens the console, saves its modes, takes the control events and sets
   // the modes.
   ConsoleStatus start();
-  // Blanks the screen in the colours at the cursor, without blinking;
-  // cursor top left.
+  // In the colours at the cursor, without blinking; the text written from
+  // then on takes them too.
   ConsoleStatus clearScreen();
-  // Writes `text` at the cursor, then a carriage return and a line feed.
   ConsoleStatus writeLine(std::string_view text);
-  // Waits for a key and yields one code; a key without a character yields 0,
-  // and its scan code at the next call.
   ConsoleStatus readKey(std::uint8_t& code);
-  // How many of the next pauses, up to `limit`, will end at once with key
-  // codes already at hand (typed ahead and read). No system call.
   [[nodiscard]] std::size_t pausesReady(std::size_t limit) const;
-  // Writes out everything written so far.
   ConsoleStatus flush();
   // Puts the modes, the colours and the control handler back and closes the
-  // console. Called on every way out; fails when a mode cannot be put back
-  // (or a handle not closed).
+  // console.
   ConsoleStatus release();
 
  private:
