@@ -219,6 +219,20 @@ DWORD ConsoleSession::pendingInputEvents() const {
   return events;
 }
 
+void ConsoleSession::narrowTo(SHORT columns) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(output_, &info)) {
+    throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
+  }
+  // The window must fit in the buffer at every step: it shrinks first.
+  const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1),
+                          static_cast<SHORT>(info.dwSize.Y - 1)};
+  if (!::SetConsoleWindowInfo(output_, TRUE, &window) ||
+      !::SetConsoleScreenBufferSize(output_, COORD{columns, info.dwSize.Y})) {
+    throw std::runtime_error(lastErrorText("resizing the console"));
+  }
+}
+
 std::wstring ConsoleSession::row(int index) const {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(output_, &info)) {

@@ -81,6 +81,9 @@ class ConsoleSession {
   void type(const std::vector<KeyPress>& keys);
   void typeRecords(const std::vector<INPUT_RECORD>& records);
   DWORD pendingInputEvents() const;
+  // Makes the screen (buffer and window) narrower, as a user would: a
+  // program reading window input gets a buffer-size event. Throws on failure.
+  void narrowTo(SHORT columns);
 
   // --- the screen
   std::wstring row(int index) const;  // the whole row, trailing blanks included

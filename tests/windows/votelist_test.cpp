@@ -309,6 +309,28 @@ TEST_F(VotelistTest, CommentAsWideAsTheScreenIsFollowedByAnEmptyRow) {
   EXPECT_EQ(session_->waitForExit(), 0u);
 }
 
+TEST_F(VotelistTest, NewWidthCountsFromTheBufferSizeEvent) {
+  tools::CandidateFields wide = candidate(2);
+  wide.generalComment = std::string(60, 'w');
+  ASSERT_NO_FATAL_FAILURE(writeVotes({tools::buildRecord(candidate(1)), tools::buildRecord(wide)}));
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(waitsAfter(candidate(1)));
+  session_->narrowTo(40);
+  session_->type({kX});
+  ASSERT_TRUE(session_->waitUntilWaiting());
+  // The comment fills its row and wraps at the new last column; the row of
+  // 40 is then followed by the empty row a full row makes.
+  Rows rows = screen();
+  const int cursorRow = session_->cursor().Y;
+  ASSERT_GE(cursorRow, 3);
+  EXPECT_EQ(rows[static_cast<std::size_t>(cursorRow - 2)], std::wstring(40, L'w')) << screenText();
+  EXPECT_EQ(rows[static_cast<std::size_t>(cursorRow - 1)], std::wstring(20, L'w')) << screenText();
+  EXPECT_EQ(rows[static_cast<std::size_t>(cursorRow - 3)], L"General Comment:") << screenText();
+  session_->type({kX});
+  EXPECT_EQ(session_->waitForExit(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
 // The bytes the PC's console acts on instead of drawing.
 bool acts(unsigned char byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
 
