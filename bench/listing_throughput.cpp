@@ -49,7 +49,6 @@
 #include <vector>
 
 #include "console/dos_writer.h"
-#include "pty_launch.h"
 #include "pty_session.h"
 #include "record_builder.h"
 #include "votes/render_vote_record.h"
@@ -271,8 +270,8 @@ bool runToEnd(const std::vector<std::string>& argv, const fs::path& dir, bool ra
               std::size_t keys, const DrainOptions& drain, RunResult& result) {
   PtySession session;
   std::string what = argv[0] + " in " + dir.filename().string();
-  if (int error = session.start(argv, dir, rawSlave, drain); error != 0) {
-    return fail(what, std::strerror(error));
+  if (std::string error; !session.start(argv, dir, rawSlave, drain, error)) {
+    return fail(what, error);
   }
   if (keys > 0) session.typeKeys(keys);
   std::string failure;
@@ -534,19 +533,19 @@ bool measureSystemCalls(const Setup& setup, const fs::path& temp) {
 // same thread, with nothing between.
 bool latencyRun(const std::vector<std::string>& argv, const Setup& setup,
                 const std::vector<std::size_t>& sizes, int pauses, std::vector<double>& out) {
-  bench::PtyChild child;
   std::string what = "latency run of " + argv[0];
-  if (int error = bench::launchOnPty(argv, setup.allRecords.string(), false, child); error != 0) {
-    return fail(what, std::strerror(error));
-  }
+  int master = -1;
+  std::string error;
+  pid_t pid = bench::startOnPty(argv, setup.allRecords.string(), false, master, error);
+  if (pid < 0) return fail(what, error);
   std::vector<char> buffer(65536);
   std::size_t seen = 0;
   bool ok = true;
   auto readUpTo = [&](std::size_t total) {
     while (seen < total) {
-      pollfd master{child.master, POLLIN, 0};
-      if (::poll(&master, 1, 10000) != 1) return false;
-      ssize_t got = ::read(child.master, buffer.data(), buffer.size());
+      pollfd readable{master, POLLIN, 0};
+      if (::poll(&readable, 1, 10000) != 1) return false;
+      ssize_t got = ::read(master, buffer.data(), buffer.size());
       if (got <= 0) return false;
       seen += static_cast<std::size_t>(got);
     }
@@ -558,13 +557,13 @@ bool latencyRun(const std::vector<std::string>& argv, const Setup& setup,
     expected += sizes[static_cast<std::size_t>(pause)];
     std::this_thread::sleep_for(kBeforeKey);
     Clock::time_point typed = Clock::now();
-    ok = ::write(child.master, "x", 1) == 1 && readUpTo(expected);
+    ok = ::write(master, "x", 1) == 1 && readUpTo(expected);
     out.push_back(std::chrono::duration<double, std::micro>(Clock::now() - typed).count());
   }
-  ::write(child.master, "\x03", 1);
-  ::kill(child.pid, SIGTERM);
-  ::waitpid(child.pid, nullptr, 0);
-  ::close(child.master);
+  ::write(master, "\x03", 1);
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  ::close(master);
   if (!ok) return fail(what, "the blocks did not come as recorded");
   return true;
 }
@@ -604,8 +603,9 @@ bool measureLatency(const Setup& setup) {
 bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t records, long& peak) {
   PtySession session;
   std::string what = "votelist in " + dir.filename().string();
-  if (int error = session.start({setup.votelist}, dir.string(), false, kNormalDrain); error != 0) {
-    return fail(what, std::strerror(error));
+  if (std::string error;
+      !session.start({setup.votelist}, dir.string(), false, kNormalDrain, error)) {
+    return fail(what, error);
   }
   if (records > 1) session.typeKeys(records - 1);
   if (!session.waitQuiet(kQuietAtPause, kRunLimit)) return fail(what, "no last pause");
@@ -623,10 +623,9 @@ bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t record
 bool peakOfMillion(const Setup& setup, long& peak, std::uint64_t& listed) {
   PtySession session;
   std::string what = "votelist in " + setup.millionRecords.filename().string();
-  if (int error = session.start({setup.votelist}, setup.millionRecords.string(), false,
-                                kNormalDrain);
-      error != 0) {
-    return fail(what, std::strerror(error));
+  if (std::string error;
+      !session.start({setup.votelist}, setup.millionRecords.string(), false, kNormalDrain, error)) {
+    return fail(what, error);
   }
   Clock::time_point until = Clock::now() + kMillionTyping;
   session.typeKeysUntil(until);
@@ -670,9 +669,9 @@ bool measureMemory(const Setup& setup) {
 
 bool measureIdleCpu(const Setup& setup) {
   PtySession session;
-  if (int error = session.start({setup.votelist}, setup.oneRecord.string(), false, kNormalDrain);
-      error != 0) {
-    return fail("votelist for the pause", std::strerror(error));
+  if (std::string error;
+      !session.start({setup.votelist}, setup.oneRecord.string(), false, kNormalDrain, error)) {
+    return fail("votelist for the pause", error);
   }
   if (!session.waitQuiet(kQuietAtPause, kRunLimit)) {
     return fail("votelist for the pause", "it did not stop at the pause");

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <memory>
 
+#include "launcher.h"
+
 namespace bench {
 namespace {
 
@@ -45,6 +47,17 @@ void installStopFeederHandler() {
 }
 
 }  // namespace
+
+pid_t startOnPty(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
+                 int& master, std::string& error) {
+  test_support::ExecPlan plan;
+  plan.argv = argv;
+  plan.searchPath = true;
+  plan.workingDirectory = dir;
+  // The master stays in the kernel's raw mode: setting modes on the master
+  // would set the slave's, under the program's feet.
+  return test_support::startOnPty(plan, {kPtyRows, kPtyColumns, rawSlave}, master, error);
+}
 
 std::string DrainOptions::describe() const {
   std::string text = std::to_string(readBytes / 1024) + " KiB reads";
@@ -87,31 +100,32 @@ std::uint64_t StreamHash::value() const {
 }
 
 PtySession::~PtySession() {
-  if (child_.pid > 0) ::kill(child_.pid, SIGKILL);
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
   for (std::thread& reader : readers_) reader.join();
   stopFeeder();
-  if (child_.pid > 0) ::waitpid(child_.pid, nullptr, 0);
-  if (child_.master >= 0) ::close(child_.master);
+  if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  if (master_ >= 0) ::close(master_);
 }
 
-int PtySession::start(const std::vector<std::string>& argv, const std::string& dir,
-                      bool rawSlave, const DrainOptions& drain) {
+bool PtySession::start(const std::vector<std::string>& argv, const std::string& dir,
+                       bool rawSlave, const DrainOptions& drain, std::string& error) {
   static const bool handlerInstalled = (installStopFeederHandler(), true);
   (void)handlerInstalled;
   drain_ = drain;
   launched_ = Clock::now();
-  if (int error = launchOnPty(argv, dir, rawSlave, child_); error != 0) return error;
+  pid_ = startOnPty(argv, dir, rawSlave, master_, error);
+  if (pid_ < 0) return false;
   for (int i = 0; i < drain_.readers; ++i) {
     readers_.emplace_back(&PtySession::read, this, static_cast<std::size_t>(i));
   }
-  return 0;
+  return true;
 }
 
 void PtySession::read(std::size_t reader) {
   std::unique_ptr<unsigned char[]> buffer(new unsigned char[drain_.readBytes]);
   bool alone = drain_.readers == 1;
   for (;;) {
-    ssize_t got = ::read(child_.master, buffer.get(), drain_.readBytes);
+    ssize_t got = ::read(master_, buffer.get(), drain_.readBytes);
     if (got > 0) {
       auto size = static_cast<std::size_t>(got);
       bytes_.fetch_add(size, std::memory_order_relaxed);
@@ -151,7 +165,7 @@ void PtySession::feed(std::size_t count, Clock::time_point until, char key) {
   bool endless = until != Clock::time_point::max();
   while ((endless && Clock::now() < until) || (!endless && count > 0)) {
     std::size_t chunk = endless ? keys.size() : std::min(count, keys.size());
-    ssize_t put = ::write(child_.master, keys.data(), chunk);
+    ssize_t put = ::write(master_, keys.data(), chunk);
     if (put < 0 && errno == EINTR) {
       if (stopFeeding_.load()) return;
       continue;
@@ -240,7 +254,7 @@ bool PtySession::finish(RunResult& result, std::string& failure,
     auto allEnded = [&] { return readersEnded_ == readers_.size(); };
     if (!readerEnded_.wait_for(lock, limit, allEnded)) {
       closedInTime = false;
-      ::kill(child_.pid, SIGKILL);
+      ::kill(pid_, SIGKILL);
       readerEnded_.wait(lock, allEnded);
     }
   }
@@ -250,19 +264,19 @@ bool PtySession::finish(RunResult& result, std::string& failure,
 
   // Ended but not yet reaped, so that its counts can still be read.
   siginfo_t info{};
-  while (::waitid(P_PID, static_cast<id_t>(child_.pid), &info, WEXITED | WNOWAIT) != 0) {
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0) {
     if (errno != EINTR) break;
   }
-  result.io = readIoCounts(child_.pid);
-  while (::wait4(child_.pid, &result.waitStatus, 0, &result.usage) < 0) {
+  result.io = readIoCounts(pid_);
+  while (::wait4(pid_, &result.waitStatus, 0, &result.usage) < 0) {
     if (errno != EINTR) {
       failure = std::string("wait4: ") + std::strerror(errno);
       return false;
     }
   }
-  child_.pid = -1;
-  ::close(child_.master);
-  child_.master = -1;
+  pid_ = -1;
+  ::close(master_);
+  master_ = -1;
 
   result.seconds = std::chrono::duration<double>(closed_ - launched_).count();
   result.bytes = bytesSoFar();

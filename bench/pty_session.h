@@ -16,11 +16,21 @@
 #include <thread>
 #include <vector>
 
-#include "pty_launch.h"
-
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+inline constexpr int kPtyRows = 25;
+inline constexpr int kPtyColumns = 80;
+
+// Starts `argv` (argv[0] looked up in PATH) in `dir` on a fresh 80x25 pty,
+// through the launcher the tests use. With `rawSlave` the slave starts in raw
+// mode, for a program that writes bytes as they are (cat); without it the
+// slave has the kernel's usual cooked settings, as a user's terminal would,
+// and the program must set its modes itself. The child's pid, with `master`
+// set (blocking, close-on-exec); or -1 with `error` set and nothing running.
+pid_t startOnPty(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
+                 int& master, std::string& error);
 
 struct DrainOptions {
   std::size_t readBytes = 64 * 1024;
@@ -73,10 +83,10 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
   ~PtySession();  // a child still running is killed and reaped
 
-  // Launches the program and starts the readers. Returns 0 or an errno.
-  int start(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
-            const DrainOptions& drain);
-  pid_t pid() const { return child_.pid; }
+  // Launches the program and starts the readers; false with `error` set.
+  bool start(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
+             const DrainOptions& drain, std::string& error);
+  pid_t pid() const { return pid_; }
   std::uint64_t bytesSoFar() const { return bytes_.load(std::memory_order_relaxed); }
 
   // Types `count` keys once the program has written something (by then it
@@ -106,7 +116,8 @@ class PtySession {
   void awaitFeeder();
   void stopFeeder();
 
-  PtyChild child_;
+  pid_t pid_ = -1;
+  int master_ = -1;  // blocking, close-on-exec
   DrainOptions drain_;
   Clock::time_point launched_;
   std::vector<std::thread> readers_;

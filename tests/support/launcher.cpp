@@ -160,4 +160,21 @@ int Launcher::release() {
   return got > 0 ? childErrno : 0;
 }
 
+pid_t startOnPty(const ExecPlan& plan, const PtyShape& shape, int& master, std::string& error) {
+  Launcher launcher;
+  if (!launcher.prepare(plan, error)) return -1;
+  pid_t child = launcher.forkOnPty(shape, master, error);
+  if (child == 0) launcher.exec();
+  if (child < 0) return -1;
+  if (int failed = launcher.release(); failed != 0) {
+    // The child has reported its errno and exits by itself.
+    error = "starting " + plan.argv[0] + ": " + std::strerror(failed);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    closeFd(master);
+    return -1;
+  }
+  return child;
+}
+
 }  // namespace test_support

@@ -11,6 +11,8 @@
 //   ... anything to do before the program runs (type ahead, read modes) ...
 //   if (int failed = launcher.release(); failed != 0) ...  // errno of the failed step
 //
+// With nothing to do before the program runs, startOnPty does all of that.
+//
 // The caller owns the child: it reaps it (waitpid, wait4) and closes the
 // master; the launcher only closes its own pipes.
 #pragma once
@@ -106,5 +108,11 @@ class Launcher {
   Pipe go_;     // the parent's release
   bool released_ = false;
 };
+
+// For a caller with nothing to do between the fork and the program's start
+// (a benchmark): prepares, forks onto a fresh pty, execs and waits for the
+// exec. The child's pid, with the master set; or -1 with `error` set and
+// nothing left running or open.
+pid_t startOnPty(const ExecPlan& plan, const PtyShape& shape, int& master, std::string& error);
 
 }  // namespace test_support

@@ -191,6 +191,49 @@ TEST_F(ConsoleTest, OutputIsWrittenOutBeforeEveryRealWait) {
   EXPECT_EQ(code, 'c');
 }
 
+// Keys typed ahead carry the listing on: a terminal that has no room for
+// more now is offered the output again later, and the listing goes on
+// building blocks meanwhile; only once a bounded amount waits does it wait
+// for the terminal. Every byte arrives once, in order.
+TEST_F(ConsoleTest, ListingGoesOnBuildingWhileTheTerminalDraws) {
+  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  std::atomic<pid_t> writer{0};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> done{false};
+  std::size_t lines = 0;
+  ConsoleStatus status = ConsoleStatus::failure(0);
+  const std::string line(79, '#');
+  std::thread listing([&] {
+    writer = ::gettid();
+    while (!stop && (status = screen.writeLine(line)).ok()) ++lines;
+    if (status.ok()) status = screen.flush();
+    done = true;
+  });
+  ASSERT_TRUE(eventually([&] { return writer != 0 && waitsWithoutTimeout(writer); }))
+      << "the listing never waited for the terminal";
+  stop = true;
+  // Read all the terminal is given, until the listing has ended and no more comes.
+  std::string shown;
+  for (Clock::time_point deadline = Clock::now() + kTimeout; Clock::now() < deadline;) {
+    pollfd readable{master, POLLIN, 0};
+    if (::poll(&readable, 1, 50) <= 0) {
+      if (done) break;
+      continue;
+    }
+    char buffer[65536];
+    ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got > 0) shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  listing.join();
+  ASSERT_TRUE(status.ok());
+  // A pty holds a few KiB: the listing built far more before it waited.
+  EXPECT_GE(lines * (line.size() + 2), std::size_t{64} * 1024);
+  std::string expected;
+  for (std::size_t i = 0; i < lines; ++i) expected += line + "\r\n";
+  EXPECT_EQ(shown.size(), expected.size());
+  EXPECT_TRUE(shown == expected) << "the output was reordered, lost or doubled";
+}
+
 // ---------------------------------------------------------------- the break key
 
 struct BreakCase {

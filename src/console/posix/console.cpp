@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
-#include <sched.h>
 #include <span>
 #include <unistd.h>
 
@@ -22,17 +21,21 @@ constexpr int kEscapeWaitMs = 50;
 // left is dropped: the user asked to get out, not to wait for it.
 constexpr int kBreakOutputWaitMs = 200;
 constexpr std::size_t kReadChunk = 4096;
-// Output goes out once this much is waiting, even when no pause waits (keys
-// typed ahead): the terminal then draws one piece while the next is built,
-// and memory stays bounded. Larger pieces only make the two take turns.
-constexpr std::size_t kOutputLimit = std::size_t{8} * 1024;
+// While keys typed ahead carry the listing on with no pause, the terminal is
+// offered the output each time this much more is waiting: it takes what it
+// has room for, and the next blocks are built while it draws those.
+constexpr std::size_t kOutputPiece = std::size_t{8} * 1024;
+// A terminal slower than the listing: once this much waits, the listing
+// waits for the terminal to take it all. It bounds the memory.
+constexpr std::size_t kOutputCap = std::size_t{64} * 1024;
 
 }  // namespace
 
 Console::Console() {
-  // One line past the limit at most, in the writer's worst case; and a read
+  // One line past the cap at most, in the writer's worst case; and a read
   // on top of the start of a key press kept from the last one.
-  output_.reserve(2 * kOutputLimit);
+  output_.reserve(kOutputCap + kOutputPiece);
+  offerAt_ = kOutputPiece;
   input_.reserve(2 * kReadChunk);
 }
 
@@ -60,7 +63,25 @@ ConsoleStatus Console::clearScreen() {
 ConsoleStatus Console::writeLine(std::string_view text) {
   if (ConsoleStatus status = actOnSignals(false); !status.ok()) return status;
   writer_.writeLine(text, output_);
-  if (output_.size() >= kOutputLimit) return flush();
+  std::size_t waiting = output_.size() - outputSent_;
+  if (waiting >= kOutputCap) return flush();
+  if (waiting >= offerAt_) return offerOutput();
+  return ConsoleStatus::success();
+}
+
+ConsoleStatus Console::offerOutput() {
+  if (ConsoleStatus status = sendWhatFits(); !status.ok()) {
+    dropOutput();
+    return status;
+  }
+  if (outputSent_ == output_.size()) {
+    dropOutput();
+    return ConsoleStatus::success();
+  }
+  // Keep what is left at the front, so the buffer never grows past its room.
+  output_.erase(0, outputSent_);
+  outputSent_ = 0;
+  offerAt_ = output_.size() + kOutputPiece;
   return ConsoleStatus::success();
 }
 
@@ -186,12 +207,6 @@ ConsoleStatus Console::send(int stallMs) {
         terminal_.writeSome(output_.data() + outputSent_, output_.size() - outputSent_);
     if (written > 0) {
       outputSent_ += static_cast<std::size_t>(written);
-      // The kernel's side of a pty hands the bytes on to the reader in work
-      // that may be queued on this CPU behind us: giving it a turn after each
-      // piece lets drawing overlap with building the next piece instead of
-      // waiting for this process to block. Worth about 13 % of a typed-ahead
-      // listing's time in bench/run.sh; one call per 8 KiB at most.
-      static_cast<void>(::sched_yield());
       continue;
     }
     int error = written == 0 ? EIO : errno;
@@ -215,6 +230,23 @@ ConsoleStatus Console::waitWritableWithin(int stallMs) {
 void Console::dropOutput() {
   output_.clear();
   outputSent_ = 0;
+  offerAt_ = kOutputPiece;
+}
+
+ConsoleStatus Console::sendWhatFits() {
+  while (outputSent_ < output_.size()) {
+    ssize_t written =
+        terminal_.writeSome(output_.data() + outputSent_, output_.size() - outputSent_);
+    if (written > 0) {
+      outputSent_ += static_cast<std::size_t>(written);
+      continue;
+    }
+    int error = written == 0 ? EIO : errno;
+    if (error == EINTR) continue;
+    if (error == EAGAIN) break;
+    return ConsoleStatus::failure(error);
+  }
+  return ConsoleStatus::success();
 }
 
 bool Console::takeDecodedKey(bool moreMayFollow, std::uint8_t& code) {

@@ -3,10 +3,13 @@
 // output.
 //
 // Output is kept in one buffer and written out when the console is about to
-// wait for a key, once 8 KiB are waiting, at the end, at the break key and
-// before a failure is reported: keys typed ahead carry the listing on without
-// a write per block. A terminal that stops taking output is waited for with
-// the signals in view, so the break key and Ctrl-Z still act.
+// wait for a key, at the end, at the break key and before a failure is
+// reported. While keys typed ahead carry the listing on, the terminal is
+// offered what waits each time 8 KiB more is built: it takes what it has room
+// for without the listing waiting, so building and drawing overlap; only once
+// 64 KiB wait does the listing wait for it. A terminal that stops taking
+// output is waited for with the signals in view, so the break key and Ctrl-Z
+// still act.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +61,8 @@ class Console {
   ConsoleStatus actOnBreak(bool writeBlocked);
   ConsoleStatus suspend();
   ConsoleStatus send(int stallMs);
+  ConsoleStatus offerOutput();
+  ConsoleStatus sendWhatFits();
   ConsoleStatus waitUntilWritable();
   ConsoleStatus waitWritableWithin(int stallMs);
   void dropOutput();
@@ -69,6 +74,7 @@ class Console {
   DosWriter writer_;
   std::string output_;
   std::size_t outputSent_ = 0;  // the part of output_ the terminal has taken
+  std::size_t offerAt_ = 0;     // how much waiting output makes the next offer
   std::vector<std::uint8_t> input_;
   std::size_t inputStart_ = 0;
   std::optional<std::uint8_t> heldCode_;
