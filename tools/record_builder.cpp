@@ -25,7 +25,9 @@ void putInRoom(RecordBytes& record, StringField field, std::string_view text) {
 
 int writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
   while (size > 0) {
-    ssize_t written = ::write(fd, bytes, size);
+    // In pieces that fit the unsigned count Windows's write takes.
+    const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 16));
+    ssize_t written = ::write(fd, bytes, piece);
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -65,9 +67,17 @@ RecordBytes buildRecord(const CandidateFields& fields, std::uint8_t filler) {
   return record;
 }
 
+#ifdef _WIN32
+// Windows's C library would write each byte 10 as 13 10 without O_BINARY;
+// its handles are not inherited anyway.
+constexpr int kNoTranslationNoInheritance = O_BINARY;
+#else
+constexpr int kNoTranslationNoInheritance = O_CLOEXEC;
+#endif
+
 int writeVoteFile(const std::string& path, const std::vector<RecordBytes>& records,
                   std::size_t tailBytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kNoTranslationNoInheritance, 0644);
   if (fd < 0) return errno;
   int error = 0;
   for (const RecordBytes& record : records) {

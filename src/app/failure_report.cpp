@@ -16,7 +16,9 @@ void writeFailureReport(int fd, int errorNumber, FailureLocation location) {
   FailureReport whole(errorNumber, location);
   std::string_view report = whole.text();
   while (!report.empty()) {
-    ssize_t written = ::write(fd, report.data(), report.size());
+    // A report is a few dozen bytes: the count fits the unsigned one that
+    // Windows's write takes.
+    ssize_t written = ::write(fd, report.data(), static_cast<unsigned>(report.size()));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     report.remove_prefix(static_cast<std::size_t>(written));

@@ -2,11 +2,16 @@
 // current directory, one at a time, and waits for a key after each.
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <unistd.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <csignal>
+#endif
 
 #include "app/failure_report.h"
 #include "app/run_listing.h"
@@ -14,6 +19,7 @@
 
 namespace {
 
+#ifndef _WIN32
 // With standard input, output or error closed, the vote file or the terminal
 // could be opened on one of those numbers, and the failure report would be
 // written into it. Keep them taken. Returns 0 or an errno.
@@ -26,6 +32,7 @@ int reserveStandardDescriptors() {
   }
   return 0;
 }
+#endif
 
 // Nothing in votelist throws but memory running out, and the run catches
 // that; std::terminate comes only when there is not even the memory to
@@ -40,11 +47,17 @@ int reserveStandardDescriptors() {
 
 int main() {
   std::set_terminate(endOutOfMemory);
+#ifdef _WIN32
+  // The report has its own line end: no text-mode translation of it. With
+  // no standard output at all this fails, and the report goes nowhere.
+  static_cast<void>(::_setmode(STDOUT_FILENO, _O_BINARY));
+#else
   if (int error = reserveStandardDescriptors(); error != 0) {
     app::writeFailureReport(STDOUT_FILENO, error, app::kAtStandardDescriptors);
     return error;
   }
   // A closed standard output must not kill the process while the report is written.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   return app::runListing();
 }

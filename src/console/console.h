@@ -5,4 +5,8 @@
 #pragma once
 
 #include "console/console_status.h"
+#ifdef _WIN32
+#include "console/windows/console.h"
+#else
 #include "console/posix/console.h"
+#endif

@@ -130,6 +130,8 @@ std::string_view cp437Glyph(unsigned char code) {
   return {glyph.bytes.data(), glyph.size};
 }
 
+char32_t cp437CodePoint(unsigned char code) { return kCodePoints[code]; }
+
 std::optional<unsigned char> cp437FromCodePoint(char32_t codePoint) {
   if (codePoint < 0x80) return static_cast<unsigned char>(codePoint);
   const auto* found = std::lower_bound(

@@ -11,6 +11,9 @@ namespace console {
 // PC's pictographs, 0xFF is a no-break space. The result never holds a C0 or
 // C1 control character, so no byte of a text can act on the terminal.
 std::string_view cp437Glyph(unsigned char code);
+// The same glyph as a Unicode code point, always in the Basic Multilingual
+// Plane (one UTF-16 unit), for consoles that take Unicode.
+char32_t cp437CodePoint(unsigned char code);
 
 // The code page 437 byte for a Unicode code point typed on the keyboard, or
 // nothing when the PC character set has no such character. Code points below

@@ -9,11 +9,6 @@
 namespace console {
 namespace {
 
-constexpr unsigned char kBell = 7;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kCarriageReturn = 13;
-
 // What one byte of text does: the four console controls act, every other
 // byte is a glyph of one to three UTF-8 bytes.
 struct ByteAction {
@@ -25,9 +20,7 @@ std::array<ByteAction, 256> makeActions() {
   std::array<ByteAction, 256> actions{};
   for (unsigned code = 0; code < 256; ++code) {
     auto byte = static_cast<unsigned char>(code);
-    if (byte == kBell || byte == kBackspace || byte == kLineFeed || byte == kCarriageReturn) {
-      continue;
-    }
+    if (isDosControl(byte)) continue;
     std::string_view glyph = cp437Glyph(byte);
     std::memcpy(actions[code].utf8, glyph.data(), glyph.size());
     actions[code].size = static_cast<std::uint8_t>(glyph.size());
@@ -43,13 +36,14 @@ constexpr std::size_t kMostBytesPerByte = 5;
 // The line end, and the padding a whole-word glyph copy may write past the end.
 constexpr std::size_t kSlack = 2 + sizeof(ByteAction::utf8);
 
-}  // namespace
-
-void DosWriter::setColumns(int columns) {
-  columns_ = columns < 1 ? 1 : columns;
-  // A narrower screen: the cursor stands in its last column at most.
-  if (column_ >= columns_) column_ = columns_ - 1;
+// Copies the glyph of `byte` to `next` as one word; returns the end of the glyph.
+char* copyGlyph(char byte, char* next) {
+  const ByteAction& action = kActions[static_cast<unsigned char>(byte)];
+  std::memcpy(next, action.utf8, sizeof action.utf8);
+  return next + action.size;
 }
+
+}  // namespace
 
 void DosWriter::write(std::string_view text, std::string& out) {
   // Room for the worst case first, then one pass with a plain pointer: this is
@@ -57,40 +51,34 @@ void DosWriter::write(std::string_view text, std::string& out) {
   std::size_t start = out.size();
   out.resize(start + text.size() * kMostBytesPerByte + kSlack);
   char* next = out.data() + start;
-  int column = column_;
+  // A copy of our own: the bytes written through `next` could alias the
+  // member, which would keep the column out of a register.
+  DosCursor cursor = cursor_;
   for (char byte : text) {
-    const ByteAction& action = kActions[static_cast<unsigned char>(byte)];
-    if (action.size != 0) {
-      std::memcpy(next, action.utf8, sizeof action.utf8);
-      next += action.size;
-      if (++column == columns_) {
+    switch (cursor.take(static_cast<unsigned char>(byte))) {
+      case DosByte::glyph:
+        next = copyGlyph(byte, next);
+        break;
+      case DosByte::glyphEndingRow:
         // Leave the terminal's pending-wrap state at once, as the PC would.
-        column = 0;
+        next = copyGlyph(byte, next);
         *next++ = '\r';
         *next++ = '\n';
-      }
-      continue;
-    }
-    switch (static_cast<unsigned char>(byte)) {
-      case kBackspace:
-        if (column == 0) continue;  // never past the left edge
-        --column;
         break;
-      case kCarriageReturn:
-        column = 0;
+      case DosByte::control:
+        *next++ = byte;
         break;
-      default:  // the bell, and a line feed that keeps the column
+      case DosByte::nothing:
         break;
     }
-    *next++ = byte;
   }
-  column_ = column;
+  cursor_ = cursor;
   out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 void DosWriter::writeLine(std::string_view text, std::string& out) {
   write(text, out);
-  column_ = 0;
+  cursor_.home();
   out.append("\r\n");
 }
 

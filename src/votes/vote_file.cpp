@@ -1,35 +1,15 @@
+// The reading of records, the same on every platform; the platform's own
+// calls (open, size, one read, close) are in posix/ and windows/.
 #include "votes/vote_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <span>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace votes {
 
 VoteFile::VoteFile(const ReadAhead* readAhead)
     : readAhead_(readAhead), buffer_(kVoteRecordSize * kMostRecordsPerRead, 0) {}
-
-VoteFile::~VoteFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-int VoteFile::open() {
-  int fd = ::open(kVoteFileName, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  fd_ = fd;
-  return 0;
-}
-
-int VoteFile::recordCount(std::uint64_t& count) const {
-  struct stat status {};
-  if (::fstat(fd_, &status) != 0) return errno;
-  count = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) / kVoteRecordSize : 0;
-  return 0;
-}
 
 int VoteFile::readNext(VoteRecord& record) {
   if (!nextRecordFetched()) {
@@ -57,23 +37,13 @@ int VoteFile::fetch(std::size_t records) {
   end_ = kept;
   std::size_t wanted = records * kVoteRecordSize;
   while (end_ < kVoteRecordSize) {
-    ssize_t got = ::read(fd_, buffer_.data() + end_, wanted - end_);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+    std::size_t got = 0;
+    if (int error = readSome(buffer_.data() + end_, wanted - end_, got); error != 0) {
+      return error;
     }
     if (got == 0) return kShortRecord;
-    end_ += static_cast<std::size_t>(got);
+    end_ += got;
   }
-  return 0;
-}
-
-int VoteFile::close() {
-  int fd = fd_;
-  fd_ = -1;
-  // The descriptor is released even when close reports an error, so it is
-  // never closed twice.
-  if (::close(fd) != 0) return errno;
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // The reader of the vote file: open, count, read in order, close.
 //
-// Every operation returns 0 on success or an error number: the errno of the
-// failed call, or kShortRecord for a record that could not be read whole.
+// Every operation returns 0 on success or an error number: the system's own
+// for the failed call (errno, or GetLastError on Windows), or kShortRecord for a record that could not be read whole.
 // The file is opened for reading and writing, as the board software expects
 // of its users, but it is never written, truncated or locked.
 #pragma once
@@ -57,9 +57,16 @@ class VoteFile {
  private:
   bool nextRecordFetched() const { return end_ - start_ >= kVoteRecordSize; }
   [[nodiscard]] int fetch(std::size_t records);
+  // One read of the platform's own into `into`, of at most `wanted` bytes;
+  // `got` is 0 at the end of the file.
+  [[nodiscard]] int readSome(std::uint8_t* into, std::size_t wanted, std::size_t& got);
 
   const ReadAhead* readAhead_;
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the file's HANDLE; null while closed
+#else
   int fd_ = -1;
+#endif
   std::vector<std::uint8_t> buffer_;
   std::size_t start_ = 0;  // the next record's first byte in buffer_
   std::size_t end_ = 0;    // one past the last byte fetched

@@ -30,6 +30,15 @@ TEST(FailureReport, EveryCheckHasItsOwnLocation) {
   }
 }
 
+#ifdef _WIN32
+TEST(FailureReport, ClosedOutputIsNoSecondFailure) {
+  int fds[2];
+  ASSERT_EQ(::_pipe(fds, 64, _O_BINARY), 0);
+  ::close(fds[0]);
+  app::writeFailureReport(fds[1], 100, app::kAtReadRecord);  // broken pipe: returns
+  ::close(fds[1]);
+}
+#else
 TEST(FailureReport, ClosedOrFullOutputIsNoSecondFailure) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
@@ -42,5 +51,6 @@ TEST(FailureReport, ClosedOrFullOutputIsNoSecondFailure) {
   app::writeFailureReport(full, 100, app::kAtReadRecord);  // ENOSPC: returns
   ::close(full);
 }
+#endif
 
 }  // namespace

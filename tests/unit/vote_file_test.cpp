@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <random>
+#include <string>
 
 #include "record_builder.h"
 
@@ -17,19 +16,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The error numbers the file's system calls give.
+#ifdef _WIN32
+constexpr int kNoSuchFile = 2;    // ERROR_FILE_NOT_FOUND
+constexpr int kNotAFile = 5;      // ERROR_ACCESS_DENIED: a directory is not opened as a file
+constexpr int kAccessDenied = 5;  // ERROR_ACCESS_DENIED
+#else
+constexpr int kNoSuchFile = ENOENT;
+constexpr int kNotAFile = EISDIR;
+constexpr int kAccessDenied = EACCES;
+#endif
+
+// A new, empty directory of our own under the system's temporary directory.
+fs::path makeScratchDirectory() {
+  std::random_device random;
+  for (;;) {
+    fs::path candidate = fs::temp_directory_path() / ("votefile-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate)) return candidate;
+  }
+}
+
 // Runs each test in a fresh directory of its own, as the program runs in the
 // directory that holds the vote file.
 class VoteFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = fs::current_path();
-    char pattern[] = "/tmp/votefile-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = makeScratchDirectory();
     fs::current_path(directory_);
   }
   void TearDown() override {
     fs::current_path(previous_);
+    // Windows removes no read-only file; the file may be a directory or absent.
+    std::error_code ignored;
+    fs::permissions(directory_ / votes::kVoteFileName, fs::perms::owner_write,
+                    fs::perm_options::add, ignored);
     fs::remove_all(directory_);
   }
 
@@ -55,22 +76,26 @@ struct RecordsAhead : votes::ReadAhead {
   std::size_t records;
 };
 
-TEST_F(VoteFileTest, OpenFailsWithTheErrnoWhenTheFileCannotBeOpened) {
+TEST_F(VoteFileTest, OpenFailsWithTheSystemsErrorNumberWhenTheFileCannotBeOpened) {
   votes::VoteFile missing;
-  EXPECT_EQ(missing.open(), ENOENT);
+  EXPECT_EQ(missing.open(), kNoSuchFile);
   EXPECT_FALSE(fs::exists(votes::kVoteFileName)) << "a missing file must never be created";
 
   fs::create_directory(votes::kVoteFileName);
   votes::VoteFile directory;
-  EXPECT_EQ(directory.open(), EISDIR);
+  EXPECT_EQ(directory.open(), kNotAFile);
 }
 
 TEST_F(VoteFileTest, ReadOnlyFileCannotBeOpened) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file; the end-to-end test drops root";
   writeFile(1);
   fs::permissions(votes::kVoteFileName, fs::perms::owner_read);
+  // Root may write any file, and so may wine run as root; the end-to-end
+  // test drops root.
+  if (std::fstream(votes::kVoteFileName, std::ios::in | std::ios::out).is_open()) {
+    GTEST_SKIP() << "this user may write a read-only file";
+  }
   votes::VoteFile file;
-  EXPECT_EQ(file.open(), EACCES);
+  EXPECT_EQ(file.open(), kAccessDenied);
 }
 
 TEST_F(VoteFileTest, CountsWholeRecordsOnly) {
@@ -110,7 +135,7 @@ TEST_F(VoteFileTest, FileCutShortAfterTheCountFailsTheNextRead) {
   ASSERT_EQ(count, 3u);
   votes::VoteRecord record;
   ASSERT_EQ(file.readNext(record), 0);
-  ASSERT_EQ(::truncate(votes::kVoteFileName, 600), 0);
+  fs::resize_file(votes::kVoteFileName, 600);
   EXPECT_EQ(file.readNext(record), votes::kShortRecord);
 }
 
@@ -125,7 +150,7 @@ TEST_F(VoteFileTest, RecordsAheadAreFetchedWithTheOneAskedFor) {
   twoAhead.records = 0;
   // Records 2 and 3 came with record 1; record 4 is read when asked for, so
   // a cut made now shows there.
-  ASSERT_EQ(::truncate(votes::kVoteFileName, 480), 0);
+  fs::resize_file(votes::kVoteFileName, 480);
   ASSERT_EQ(file.readNext(record), 0);
   EXPECT_EQ(record.name, "C2");
   ASSERT_EQ(file.readNext(record), 0);
@@ -139,7 +164,7 @@ TEST_F(VoteFileTest, WithoutRecordsAheadEachRecordIsReadWhenAskedFor) {
   ASSERT_EQ(file.open(), 0);
   votes::VoteRecord record;
   ASSERT_EQ(file.readNext(record), 0);
-  ASSERT_EQ(::truncate(votes::kVoteFileName, 700), 0);
+  fs::resize_file(votes::kVoteFileName, 700);
   EXPECT_EQ(file.readNext(record), votes::kShortRecord);
 }
 
@@ -158,8 +183,7 @@ TEST_F(VoteFileTest, FetchingAheadStopsAtAPartialRecord) {
 
 TEST_F(VoteFileTest, ListingLeavesTheFileExactlyAsItWas) {
   writeFile(3, 17);
-  struct stat before {};
-  ASSERT_EQ(::stat(votes::kVoteFileName, &before), 0);
+  const fs::file_time_type writtenBefore = fs::last_write_time(votes::kVoteFileName);
   std::ifstream original(votes::kVoteFileName, std::ios::binary);
   std::string bytesBefore(std::istreambuf_iterator<char>(original), {});
 
@@ -169,13 +193,10 @@ TEST_F(VoteFileTest, ListingLeavesTheFileExactlyAsItWas) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(file.readNext(record), 0);
   ASSERT_EQ(file.close(), 0);
 
-  struct stat after {};
-  ASSERT_EQ(::stat(votes::kVoteFileName, &after), 0);
   std::ifstream reread(votes::kVoteFileName, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reread), {}), bytesBefore);
-  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(fs::last_write_time(votes::kVoteFileName), writtenBefore);
+  EXPECT_EQ(fs::file_size(votes::kVoteFileName), bytesBefore.size());
 }
 
 }  // namespace

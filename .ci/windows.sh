@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# CI: cross-build votelist for Windows with mingw-w64 into build-win, run its
+# tests under wine and check its package. Needs the Debian packages
+# g++-mingw-w64-x86-64-posix, mingw-w64-x86-64-dev, wine and wine64 (and
+# man-db, groff-base, bsdextrautils and unzip, as the POSIX build does).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=$PWD/build-win
+jobs=${VOTELIST_JOBS:-$(nproc)}
+# The same prefix the toolchain's wine-run.sh uses, in the build tree.
+export WINEPREFIX=$build/wine-prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml='
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+
+# One wine server for the whole run, with every handle on /dev/null: it and
+# wine's background programs outlive the calls that start them, and must not
+# hold this script's output open. It is found again by the same WINEPREFIX
+# and TMPDIR, which stay set here.
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+# wine's background programs start with a server's first program and keep
+# its standard error: wineboot starts them here, on /dev/null, rather than a
+# test whose output ctest would then wait for. The wrapper makes the prefix
+# first if there is none.
+sh cmake/wine-run.sh "$WINEPREFIX" wineboot </dev/null >/dev/null 2>&1
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DVOTELIST_TESTS=ON -DVOTELIST_WERROR=ON
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+# The program runs on any Windows: it imports only the system's own DLLs.
+imports=$(x86_64-w64-mingw32-objdump -p "$build/votelist.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+          tr '[:upper:]' '[:lower:]' | sort)
+for dll in $imports; do
+  case $dll in
+    kernel32.dll | msvcrt.dll) ;;
+    *) echo "votelist.exe imports $dll, which Windows does not have"; exit 1 ;;
+  esac
+done
+
+# The package holds the program, the README, the licence and the manual.
+version=$(sed -n 's/^project(votelist VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package=$build/votelist-$version-win64.zip
+rm -f "$package"
+(cd "$build" && cpack -G ZIP >/dev/null)
+listed=$(unzip -Z1 "$package" | sort | tr '\n' ' ')
+expected="votelist-$version-win64/LICENSE votelist-$version-win64/README.md votelist-$version-win64/votelist.exe votelist-$version-win64/votelist.txt "
+if [ "$listed" != "$expected" ]; then
+  echo "the package holds: $listed"
+  echo "expected:          $expected"
+  exit 1
+fi
+unzip -p "$package" "votelist-$version-win64/votelist.txt" | grep -q '^NAME' ||
+  { echo "the package's manual is not the formatted page"; exit 1; }
+echo "Windows build, tests and package: all good"

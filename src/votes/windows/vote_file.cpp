@@ -1,0 +1,62 @@
+// The vote file's own calls on Windows.
+#include "votes/vote_file.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace votes {
+
+namespace {
+
+HANDLE fileHandle(void* handle) { return static_cast<HANDLE>(handle); }
+
+// The error number of the call that just failed. Windows's numbers are
+// small; the ones DOS had (2, 3, 5, 6, 32, ...) mean the same things.
+int lastError() { return static_cast<int>(::GetLastError()); }
+
+}  // namespace
+
+VoteFile::~VoteFile() {
+  if (handle_ != nullptr) ::CloseHandle(fileHandle(handle_));
+}
+
+int VoteFile::open() {
+  const std::string narrowName = kVoteFileName;
+  const std::wstring name(narrowName.begin(), narrowName.end());  // the name is ASCII
+  // Read and write access as the board's users have it; sharing both, so
+  // that the board can go on writing the file while it is listed.
+  HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastError();
+  handle_ = file;
+  return 0;
+}
+
+int VoteFile::recordCount(std::uint64_t& count) const {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(fileHandle(handle_), &size)) return lastError();
+  count = size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) / kVoteRecordSize : 0;
+  return 0;
+}
+
+int VoteFile::readSome(std::uint8_t* into, std::size_t wanted, std::size_t& got) {
+  // A fetch is at most kMostRecordsPerRead records: the count fits a DWORD.
+  DWORD read = 0;
+  if (!::ReadFile(fileHandle(handle_), into, static_cast<DWORD>(wanted), &read, nullptr)) {
+    return lastError();
+  }
+  got = read;
+  return 0;
+}
+
+int VoteFile::close() {
+  HANDLE file = fileHandle(handle_);
+  // Released even when CloseHandle reports an error, so never closed twice.
+  handle_ = nullptr;
+  if (!::CloseHandle(file)) return lastError();
+  return 0;
+}
+
+}  // namespace votes

@@ -1,0 +1,99 @@
+#include "console/windows/key_records.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using console::KeyCodes;
+
+struct RecordCase {
+  std::string name;
+  WORD virtualKey;
+  wchar_t character;
+  DWORD state;
+  std::optional<KeyCodes> codes;  // nothing: no press on the PC
+  BOOL down = TRUE;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
+KeyCodes character(std::uint8_t code) { return {code, 0, false}; }
+KeyCodes scan(std::uint8_t code) { return {0, code, true}; }
+
+constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
+
+const std::vector<RecordCase> kCases = {
+    {"Letter", 'A', L'a', 0, character('a')},
+    {"ShiftedLetterAsTyped", 'A', L'A', SHIFT_PRESSED, character('A')},
+    {"LetterInCodePage437", 'E', L'\x00E9', 0, character(0x82)},
+    {"CharacterOutsideCodePage437", 'E', L'\x20AC', 0, character('?')},
+    {"FirstHalfOfAPairIsNoPress", 0, L'\xD83D', 0, std::nullopt},
+    {"SecondHalfOfAPairIsOneCharacterOutside", 0, L'\xDE00', 0, character('?')},
+    {"AltGrCharacterIsACharacter", 'E', L'\x00E9', kAltGr, character(0x82)},
+    {"AltGrBackslashIsACharacter", VK_OEM_4, L'\\', kAltGr, character('\\')},
+    {"F11", VK_F11, 0, 0, scan(133)},
+    {"F12", VK_F12, 0, 0, scan(134)},
+    {"ShiftF1", VK_F1, 0, SHIFT_PRESSED, scan(84)},
+    {"CtrlF10", VK_F10, 0, RIGHT_CTRL_PRESSED, scan(103)},
+    {"AltF4", VK_F4, 0, LEFT_ALT_PRESSED, scan(107)},
+    {"AltLetter", 'Q', L'q', LEFT_ALT_PRESSED, scan(16)},
+    {"AltLetterWithoutCharacter", 'Q', 0, LEFT_ALT_PRESSED, scan(16)},
+    {"AltDigit", '1', L'1', LEFT_ALT_PRESSED, scan(120)},
+    {"CtrlLetter", 'A', L'\x0001', LEFT_CTRL_PRESSED, character(1)},
+    {"CtrlC", 'C', L'\x0003', LEFT_CTRL_PRESSED, character(3)},
+    {"CtrlTwoWithoutCharacter", '2', 0, LEFT_CTRL_PRESSED, scan(3)},
+    {"Up", VK_UP, 0, ENHANCED_KEY, scan(72)},
+    {"ShiftUpIsUp", VK_UP, 0, ENHANCED_KEY | SHIFT_PRESSED, scan(72)},
+    {"CtrlHome", VK_HOME, 0, ENHANCED_KEY | LEFT_CTRL_PRESSED, scan(119)},
+    {"CtrlLeft", VK_LEFT, 0, ENHANCED_KEY | RIGHT_CTRL_PRESSED, scan(115)},
+    {"AltPageDown", VK_NEXT, 0, ENHANCED_KEY | LEFT_ALT_PRESSED, scan(161)},
+    {"KeypadHomeWithNumLockOff", VK_HOME, 0, 0, scan(71)},
+    {"KeypadDigitWithNumLockOn", VK_NUMPAD7, L'7', NUMLOCK_ON, character('7')},
+    {"KeypadCentre", VK_CLEAR, 0, 0, scan(76)},
+    {"Delete", VK_DELETE, 0, ENHANCED_KEY, scan(83)},
+    {"Enter", VK_RETURN, L'\r', 0, character(13)},
+    {"CtrlEnter", VK_RETURN, L'\n', LEFT_CTRL_PRESSED, character(10)},
+    {"AltKeypadEnter", VK_RETURN, L'\r', ENHANCED_KEY | LEFT_ALT_PRESSED, scan(166)},
+    {"Escape", VK_ESCAPE, L'\x001B', 0, character(27)},
+    {"ShiftTab", VK_TAB, L'\t', SHIFT_PRESSED, scan(15)},
+    {"Backspace", VK_BACK, L'\b', 0, character(8)},
+    {"CtrlBackspace", VK_BACK, L'\x007F', LEFT_CTRL_PRESSED, character(127)},
+    {"KeyWithoutPcCode", VK_F13, 0, 0, scan(0)},
+    {"KeyLetGo", 'A', L'a', 0, std::nullopt, FALSE},
+    {"ShiftAlone", VK_SHIFT, 0, SHIFT_PRESSED, std::nullopt},
+    {"CtrlAlone", VK_CONTROL, 0, LEFT_CTRL_PRESSED, std::nullopt},
+    {"AltAlone", VK_MENU, 0, LEFT_ALT_PRESSED, std::nullopt},
+    {"CapsLockAlone", VK_CAPITAL, 0, CAPSLOCK_ON, std::nullopt},
+    {"WindowsKeyAlone", VK_LWIN, 0, 0, std::nullopt},
+};
+
+class KeyRecordTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(KeyRecordTest, GivesThePcCodes) {
+  const RecordCase& c = GetParam();
+  KEY_EVENT_RECORD record{};
+  record.bKeyDown = c.down;
+  record.wRepeatCount = 1;
+  record.wVirtualKeyCode = c.virtualKey;
+  record.uChar.UnicodeChar = c.character;
+  record.dwControlKeyState = c.state;
+  std::optional<KeyCodes> codes = console::keyRecordCodes(record);
+  ASSERT_EQ(codes.has_value(), c.codes.has_value());
+  if (codes) {
+    EXPECT_EQ(codes->first, c.codes->first);
+    EXPECT_EQ(codes->hasSecond, c.codes->hasSecond);
+    if (codes->hasSecond) {
+      EXPECT_EQ(codes->second, c.codes->second);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, KeyRecordTest, ::testing::ValuesIn(kCases),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+}  // namespace
