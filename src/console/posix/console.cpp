@@ -70,7 +70,7 @@ ConsoleStatus Console::writeLine(std::string_view text) {
 }
 
 ConsoleStatus Console::offerOutput() {
-  if (ConsoleStatus status = sendWhatFits(); !status.ok()) {
+  if (ConsoleStatus status = send(0); !status.ok()) {
     dropOutput();
     return status;
   }
@@ -199,8 +199,9 @@ ConsoleStatus Console::waitUntilWritable() {
 }
 
 // Writes out what is waiting. When the terminal takes nothing for now, waits
-// for it with the signals in view (`stallMs` < 0), or gives up with
-// ETIMEDOUT once it has taken nothing for `stallMs`.
+// for it with the signals in view (`stallMs` < 0), leaves the rest waiting
+// (`stallMs` 0), or gives up with ETIMEDOUT once it has taken nothing for
+// `stallMs`.
 ConsoleStatus Console::send(int stallMs) {
   while (outputSent_ < output_.size()) {
     ssize_t written =
@@ -213,6 +214,7 @@ ConsoleStatus Console::send(int stallMs) {
     if (error == EINTR) continue;
     // A terminal that takes nothing has gone away; asking again would spin.
     if (error != EAGAIN) return ConsoleStatus::failure(error);
+    if (stallMs == 0) break;
     ConsoleStatus status = stallMs < 0 ? waitUntilWritable() : waitWritableWithin(stallMs);
     if (!status.ok()) return status;
   }
@@ -231,22 +233,6 @@ void Console::dropOutput() {
   output_.clear();
   outputSent_ = 0;
   offerAt_ = kOutputPiece;
-}
-
-ConsoleStatus Console::sendWhatFits() {
-  while (outputSent_ < output_.size()) {
-    ssize_t written =
-        terminal_.writeSome(output_.data() + outputSent_, output_.size() - outputSent_);
-    if (written > 0) {
-      outputSent_ += static_cast<std::size_t>(written);
-      continue;
-    }
-    int error = written == 0 ? EIO : errno;
-    if (error == EINTR) continue;
-    if (error == EAGAIN) break;
-    return ConsoleStatus::failure(error);
-  }
-  return ConsoleStatus::success();
 }
 
 bool Console::takeDecodedKey(bool moreMayFollow, std::uint8_t& code) {

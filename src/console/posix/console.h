@@ -62,7 +62,6 @@ class Console {
   ConsoleStatus suspend();
   ConsoleStatus send(int stallMs);
   ConsoleStatus offerOutput();
-  ConsoleStatus sendWhatFits();
   ConsoleStatus waitUntilWritable();
   ConsoleStatus waitWritableWithin(int stallMs);
   void dropOutput();
