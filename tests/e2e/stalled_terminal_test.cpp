@@ -147,6 +147,9 @@ TEST_F(StalledTerminalTest, CtrlZStopsTheRunWithTheTerminalRestored) {
     std::optional<termios> modes = s.terminalModes();
     return modes && (modes->c_lflag & (ICANON | ECHO)) == 0;
   })) << "raw mode not taken back";
+  // Read again, the terminal takes the rest: the listing goes on through the
+  // keys typed ahead and waits at the next pause, where the break key ends it.
+  ASSERT_TRUE(waitsForKey(*session));
   session->type("\x03");
   EXPECT_TRUE(endsByBreakKey());
 }
