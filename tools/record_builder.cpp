@@ -92,4 +92,28 @@ int writeVoteFile(const std::string& path, const std::vector<RecordBytes>& recor
   return error;
 }
 
+std::vector<CandidateFields> everyDrawnByte() {
+  std::string bytes;
+  for (int value = 0; value < 256; ++value) {
+    if (value != 7 && value != 8 && value != 10 && value != 13) bytes += static_cast<char>(value);
+  }
+  std::vector<CandidateFields> records;
+  std::size_t next = 0;
+  auto take = [&](std::size_t room) {
+    std::string text = bytes.substr(std::min(next, bytes.size()), room);
+    next += text.size();
+    return text;
+  };
+  while (next < bytes.size()) {
+    CandidateFields fields;
+    fields.name = take(60);
+    fields.age = take(3);
+    fields.groupAffiliation = take(40);
+    fields.yearsBbsing = take(60);
+    fields.generalComment = take(79);
+    records.push_back(fields);
+  }
+  return records;
+}
+
 }  // namespace tools

@@ -42,6 +42,11 @@ void putCountedString(RecordBytes& record, std::size_t offset, std::uint8_t leng
 // Stores a signed 16-bit count little-endian at `offset`.
 void putCount(RecordBytes& record, std::size_t offset, std::int16_t value);
 
+// Records whose texts hold, in order, every byte value the PC's console
+// draws (all but 7, 8, 10 and 13, which act), each text short enough for one
+// 80-column row.
+std::vector<CandidateFields> everyDrawnByte();
+
 // Writes `records` to `path`, then `tailBytes` more bytes of 0xEE (a partial record).
 // Returns 0 or the errno of the failed call.
 int writeVoteFile(const std::string& path, const std::vector<RecordBytes>& records,

@@ -119,7 +119,7 @@ ExitStatus runListing() {
     if (ConsoleStatus status = screen.flush(); !status.ok()) {
       return end(screen, status, kAtFinalOutput);
     }
-      return finish(screen, kListingComplete);
+    return finish(screen, kListingComplete);
   } catch (const std::bad_alloc&) {
     // All the memory is taken before the terminal is raw, and the console
     // has put the terminal back by the time the exception lands here.

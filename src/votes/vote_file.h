@@ -1,7 +1,8 @@
 // The reader of the vote file: open, count, read in order, close.
 //
 // Every operation returns 0 on success or an error number: the system's own
-// for the failed call (errno, or GetLastError on Windows), or kShortRecord for a record that could not be read whole.
+// for the failed call (errno, or GetLastError on Windows), or kShortRecord
+// for a record that could not be read whole.
 // The file is opened for reading and writing, as the board software expects
 // of its users, but it is never written, truncated or locked.
 #pragma once

@@ -65,35 +65,6 @@ class HostileFileTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- every byte value
 
-// The bytes the PC's console acts on instead of drawing.
-bool acts(unsigned char byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
-
-// Records whose texts hold, in order, every byte value that is drawn, each
-// text short enough for one 80-column row.
-std::vector<tools::CandidateFields> everyDrawnByte() {
-  std::string bytes;
-  for (int value = 0; value < 256; ++value) {
-    if (!acts(static_cast<unsigned char>(value))) bytes += static_cast<char>(value);
-  }
-  std::vector<tools::CandidateFields> records;
-  std::size_t next = 0;
-  auto take = [&](std::size_t room) {
-    std::string text = bytes.substr(std::min(next, bytes.size()), room);
-    next += text.size();
-    return text;
-  };
-  while (next < bytes.size()) {
-    tools::CandidateFields fields;
-    fields.name = take(60);
-    fields.age = take(3);
-    fields.groupAffiliation = take(40);
-    fields.yearsBbsing = take(60);
-    fields.generalComment = take(79);
-    records.push_back(fields);
-  }
-  return records;
-}
-
 // The acting bytes, and texts that would retitle the terminal, switch it to
 // the alternate screen or hide the cursor if they reached it as they are.
 tools::CandidateFields actingAndEscapes() {
@@ -120,7 +91,7 @@ const Rows kActingAndEscapesBlock = {
 };
 
 TEST_F(HostileFileTest, EveryByteValueShowsAsThePcShowedItAndNoneReachesTheTerminalAsAControl) {
-  std::vector<tools::CandidateFields> fields = everyDrawnByte();
+  std::vector<tools::CandidateFields> fields = tools::everyDrawnByte();
   fields.push_back(actingAndEscapes());
   std::vector<tools::RecordBytes> records;
   for (const tools::CandidateFields& record : fields) records.push_back(tools::buildRecord(record));

@@ -7,40 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "utf8.h"
+
 namespace console {
 namespace {
 
-// A strict decoder of exactly one UTF-8 character, written here so the table
-// is checked against something other than its own encoder.
+// The one UTF-8 character `text` holds, read with the tests' own strict
+// codec, so that the table is checked against something other than its own
+// encoder.
 std::optional<char32_t> singleCodePoint(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t value = 0;
-  if (lead < 0x80) {
-    length = 1;
-    value = lead;
-  } else if (lead >= 0xC2 && lead < 0xE0) {
-    length = 2;
-    value = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead < 0xF0) {
-    length = 3;
-    value = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead < 0xF5) {
-    length = 4;
-    value = lead & 0x07u;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() != length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0u) != 0x80u) return std::nullopt;
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  const char32_t shortest = length == 1 ? 0 : length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  if (value < shortest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-  return value;
+  std::optional<std::u32string> codePoints = test_support::decodeUtf8(text);
+  if (!codePoints || codePoints->size() != 1) return std::nullopt;
+  return codePoints->front();
 }
 
 struct GlyphCase {

@@ -331,29 +331,8 @@ TEST_F(VotelistTest, NewWidthCountsFromTheBufferSizeEvent) {
   EXPECT_TRUE(modesAndColoursPutBack());
 }
 
-// The bytes the PC's console acts on instead of drawing.
-bool acts(unsigned char byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
-
 TEST_F(VotelistTest, EveryByteValueIsDrawnAsItsGlyphAndTheControlsActAsOnThePc) {
-  std::string drawn;
-  for (int value = 0; value < 256; ++value) {
-    if (!acts(static_cast<unsigned char>(value))) drawn += static_cast<char>(value);
-  }
-  std::vector<tools::CandidateFields> all;
-  for (std::size_t next = 0; next < drawn.size();) {
-    auto take = [&](std::size_t room) {
-      std::string text = drawn.substr(std::min(next, drawn.size()), room);
-      next += text.size();
-      return text;
-    };
-    tools::CandidateFields fields;
-    fields.name = take(60);
-    fields.age = take(3);
-    fields.groupAffiliation = take(40);
-    fields.yearsBbsing = take(60);
-    fields.generalComment = take(79);
-    all.push_back(fields);
-  }
+  std::vector<tools::CandidateFields> all = tools::everyDrawnByte();
   tools::CandidateFields acting;
   acting.generalComment = "\bAB\aC\bD\nE\rF";
   std::vector<tools::RecordBytes> bytes;
