@@ -84,6 +84,7 @@ const DrainOptions kSlowDrain{4096, 1, std::chrono::microseconds{100}, nullptr};
 // Texts drawn from words with code page 437 bytes in them: accented letters,
 // box drawing, shades, Greek and symbols, so the glyph encoder meets one-,
 // two- and three-byte glyphs.
+// clang-format off
 const std::vector<std::string_view> kWords = {
     "the", "board", "sysop", "caller", "modem", "echo", "mail", "files", "door", "games",
     "M\x81ller", "Jos\x82", "Garc\xA1" "a", "Fran\x87" "ois", "na\x8Bve", "\x84rger", "S\x94ren",
@@ -91,6 +92,7 @@ const std::vector<std::string_view> kWords = {
     "\xE0\xE1\xE2", "\x9B" "5", "\x9C" "3", "\xF8" "C", "\xAB", "\xAC", "\xAE\xAF", "\xFB", "2400",
     "baud", "ANSI", "ratio", "upload", "night", "since", "years", "helpful", "new", "elite",
 };
+// clang-format on
 
 class TextMaker {
  public:
@@ -108,9 +110,7 @@ class TextMaker {
   }
   // A length between `low` and `high`, inclusive.
   std::size_t length(std::size_t low, std::size_t high) { return low + pick(high - low + 1); }
-  std::int16_t count() {
-    return static_cast<std::int16_t>(static_cast<int>(pick(65536)) - 32768);
-  }
+  std::int16_t count() { return static_cast<std::int16_t>(static_cast<int>(pick(65536)) - 32768); }
 
  private:
   std::size_t pick(std::size_t bound) {
@@ -159,8 +159,8 @@ bool writeSparseVoteFileIn(const fs::path& dir, std::size_t count) {
   fs::create_directories(dir, error);
   fs::path file = dir / "NUVVOTES.DAT";
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool made = !error && fd >= 0 &&
-              ::ftruncate(fd, static_cast<off_t>(count * tools::kRecordBytes)) == 0;
+  bool made =
+      !error && fd >= 0 && ::ftruncate(fd, static_cast<off_t>(count * tools::kRecordBytes)) == 0;
   int failed = errno;
   if (fd >= 0) ::close(fd);
   if (!made) std::fprintf(stderr, "cannot make %s: %s\n", file.c_str(), std::strerror(failed));
@@ -249,12 +249,12 @@ bool fail(const std::string& what, const std::string& why) {
 struct Setup {
   std::string votelist;
   std::string responder;
-  std::string against;  // another votelist, timed in the same pairs
-  fs::path oneRecord;       // directory holding a one-record NUVVOTES.DAT
-  fs::path allRecords;      // the 32,767-record one
-  fs::path millionRecords;  // the sparse 1,000,000-record one
-  fs::path recorded;        // votelist's output, for cat and the floor responder
-  fs::path blockSizes;      // how the recorded output falls into blocks
+  std::string against;                      // another votelist, timed in the same pairs
+  fs::path oneRecord;                       // directory holding a one-record NUVVOTES.DAT
+  fs::path allRecords;                      // the 32,767-record one
+  fs::path millionRecords;                  // the sparse 1,000,000-record one
+  fs::path recorded;                        // votelist's output, for cat and the floor responder
+  fs::path blockSizes;                      // how the recorded output falls into blocks
   std::vector<tools::RecordBytes> records;  // those of allRecords
   std::string recordedBytes;
   std::uint64_t recordedHash = 0;
@@ -372,8 +372,7 @@ bool measureDrains(const Setup& setup) {
       }
       catSeconds[d].push_back(copied.seconds);
       listSeconds[d].push_back(listed.seconds);
-      catReads[d].push_back(static_cast<double>(copied.bytes) /
-                            static_cast<double>(copied.reads));
+      catReads[d].push_back(static_cast<double>(copied.bytes) / static_cast<double>(copied.reads));
     }
   }
   std::printf("\nthe drain: cat and votelist through other readers (median of %d rounds)\n",
@@ -400,10 +399,11 @@ void printCosts(const char* who, double user, double system, const RunResult& ru
   double perRecord = 1e6 / static_cast<double>(kManyRecords);
   const bench::IoCounts& io = run.io;
   double records = static_cast<double>(kManyRecords);
-  std::printf("  %-9s user %6.2f us  system %6.2f us  writes %6.3f  reads %6.3f  bytes/write %8.0f\n",
-              who, user * perRecord, system * perRecord, static_cast<double>(io.syscw) / records,
-              static_cast<double>(io.syscr) / records,
-              io.syscw > 0 ? static_cast<double>(io.wchar) / static_cast<double>(io.syscw) : 0.0);
+  std::printf(
+      "  %-9s user %6.2f us  system %6.2f us  writes %6.3f  reads %6.3f  bytes/write %8.0f\n", who,
+      user * perRecord, system * perRecord, static_cast<double>(io.syscw) / records,
+      static_cast<double>(io.syscr) / records,
+      io.syscw > 0 ? static_cast<double>(io.wchar) / static_cast<double>(io.syscw) : 0.0);
 }
 
 bool measurePairs(const Setup& setup) {
@@ -422,9 +422,8 @@ bool measurePairs(const Setup& setup) {
     bool timingOther = !setup.against.empty();
     // Who goes first changes from pair to pair.
     bool ok = !timingOther || pair % 2 == 1 || listAllByOther(setup, drain, other);
-    ok = ok && (pair % 2 == 1
-                    ? listAll(setup, drain, listed) && catRecorded(setup, drain, copied)
-                    : catRecorded(setup, drain, copied) && listAll(setup, drain, listed));
+    ok = ok && (pair % 2 == 1 ? listAll(setup, drain, listed) && catRecorded(setup, drain, copied)
+                              : catRecorded(setup, drain, copied) && listAll(setup, drain, listed));
     ok = ok && (!timingOther || pair % 2 == 0 || listAllByOther(setup, drain, other));
     if (!ok) return false;
     if (timingOther) {
@@ -457,8 +456,7 @@ bool measurePairs(const Setup& setup) {
               setup.recordedBytes.size(), mb, mb / median(figures.listSeconds),
               mb / median(figures.catSeconds));
   std::printf("  per record (CPU: medians of the pairs; calls: /proc/PID/io of the last pair)\n");
-  printCosts("votelist", median(figures.listUser), median(figures.listSystem),
-             figures.lastListed);
+  printCosts("votelist", median(figures.listUser), median(figures.listSystem), figures.lastListed);
   printCosts("cat", median(figures.catUser), median(figures.catSystem), figures.lastCopied);
   std::printf("  drain reads per run: votelist %llu, cat %llu\n",
               static_cast<unsigned long long>(figures.lastListed.reads),
@@ -466,10 +464,11 @@ bool measurePairs(const Setup& setup) {
   if (!figures.againstRatios.empty()) {
     auto [fewest, most] =
         std::minmax_element(figures.againstRatios.begin(), figures.againstRatios.end());
-    std::printf("  against %s (in the same pairs): its ratio to cat %.3f; votelist/it "
-                "median %.3f, spread %.3f .. %.3f\n",
-                setup.against.c_str(), median(figures.otherToCat), median(figures.againstRatios),
-                *fewest, *most);
+    std::printf(
+        "  against %s (in the same pairs): its ratio to cat %.3f; votelist/it "
+        "median %.3f, spread %.3f .. %.3f\n",
+        setup.against.c_str(), median(figures.otherToCat), median(figures.againstRatios), *fewest,
+        *most);
   }
   if (!sameEveryRun) std::printf("  note: votelist's output was not the same in every run\n");
   return true;
@@ -506,10 +505,12 @@ bool measureSystemCalls(const Setup& setup, const fs::path& temp) {
     std::size_t keys;
   };
   fs::path table = temp / "strace.txt";
+  // clang-format off
   std::vector<Traced> runs = {
       {"votelist", {setup.votelist}, false, kManyRecords},
       {"cat", {"cat", setup.recorded.string()}, true, 0},
   };
+  // clang-format on
   for (const Traced& traced : runs) {
     std::vector<std::string> argv = {"strace", "-f", "-c", "-o", table.string()};
     argv.insert(argv.end(), traced.argv.begin(), traced.argv.end());
@@ -591,8 +592,8 @@ bool measureLatency(const Setup& setup) {
   std::printf("  %-16s %9s %9s %9s\n", "", "median us", "p10 us", "p90 us");
   std::printf("  %-16s %9.1f %9.1f %9.1f\n", "votelist", listedMedian, percentile(listed, 0.1),
               percentile(listed, 0.9));
-  std::printf("  %-16s %9.1f %9.1f %9.1f\n", "floor responder", floorMedian,
-              percentile(floor, 0.1), percentile(floor, 0.9));
+  std::printf("  %-16s %9.1f %9.1f %9.1f\n", "floor responder", floorMedian, percentile(floor, 0.1),
+              percentile(floor, 0.9));
   std::printf("  ratio of medians votelist/floor: %.3f\n", listedMedian / floorMedian);
   return true;
 }
@@ -660,10 +661,11 @@ bool measureMemory(const Setup& setup) {
               "largest gap");
   std::printf("  %8ld KiB %11ld KiB %14ld KiB %8ld KiB\n", one, all, million,
               std::max({one, all, million}) - std::min({one, all, million}));
-  std::printf("  (the million-record file is sparse, listed with keys typed for %.0f s: about %llu "
-              "records, then the break key)\n",
-              std::chrono::duration<double>(kMillionTyping).count(),
-              static_cast<unsigned long long>(millionListed));
+  std::printf(
+      "  (the million-record file is sparse, listed with keys typed for %.0f s: about %llu "
+      "records, then the break key)\n",
+      std::chrono::duration<double>(kMillionTyping).count(),
+      static_cast<unsigned long long>(millionListed));
   return true;
 }
 
@@ -689,9 +691,10 @@ bool measureIdleCpu(const Setup& setup) {
 
   std::printf("\nvotelist waiting at a pause for %.0f s (1 record)\n",
               std::chrono::duration<double>(kIdleWait).count());
-  std::printf("  CPU time, user + system %lld ticks (of 1/%ld s); output during the pause %llu "
-              "bytes\n",
-              after - before, ::sysconf(_SC_CLK_TCK), static_cast<unsigned long long>(pauseBytes));
+  std::printf(
+      "  CPU time, user + system %lld ticks (of 1/%ld s); output during the pause %llu "
+      "bytes\n",
+      after - before, ::sysconf(_SC_CLK_TCK), static_cast<unsigned long long>(pauseBytes));
   return true;
 }
 

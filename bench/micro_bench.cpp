@@ -23,10 +23,12 @@ namespace {
 // memory, with texts of every length and plenty of code page 437 bytes above
 // 0x7F (two- and three-byte glyphs).
 std::vector<tools::RecordBytes> sampleRecords() {
+  // clang-format off
   const std::vector<std::string> words = {
       "sysop", "caller", "modem", "echo", "files", "door", "M\x81ller", "Jos\x82",
       "na\x8Bve", "\xC9\xCD\xCD\xBB", "\xB0\xB1\xB2\xDB", "\xC4\xC5\xC4", "\xE0\xE1\xE2",
       "\x9B" "5", "2400", "baud", "ANSI", "since", "years", "elite"};
+  // clang-format on
   std::mt19937 random(7);
   auto pick = [&](std::size_t bound) {
     return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
@@ -39,10 +41,13 @@ std::vector<tools::RecordBytes> sampleRecords() {
   };
   std::vector<tools::RecordBytes> records;
   for (int i = 0; i < 512; ++i) {
-    tools::CandidateFields fields{text(3 + pick(58)), std::to_string(10 + pick(90)),
-                                  text(pick(41)),     text(1 + pick(255)),
-                                  text(pick(81)),     static_cast<std::int16_t>(pick(2000)),
-                                  static_cast<std::int16_t>(pick(2000)) };
+    tools::CandidateFields fields{text(3 + pick(58)),
+                                  std::to_string(10 + pick(90)),
+                                  text(pick(41)),
+                                  text(1 + pick(255)),
+                                  text(pick(81)),
+                                  static_cast<std::int16_t>(pick(2000)),
+                                  static_cast<std::int16_t>(pick(2000))};
     records.push_back(tools::buildRecord(fields));
   }
   return records;
@@ -147,10 +152,10 @@ enum KeyMix { kPlain, kUtf8, kEscapes, kMixed };
 
 std::vector<std::uint8_t> keyStream(KeyMix mix) {
   const std::vector<std::string> plain = {"x", "a", "Z", "7", " ", "\r", "\t", "\x7f", "\x01"};
-  const std::vector<std::string> utf8 = {"\xC3\xBC", "\xC3\xA9", "\xCE\xB1", "\xE2\x95\x90",
+  const std::vector<std::string> utf8 = {"\xC3\xBC",     "\xC3\xA9", "\xCE\xB1",    "\xE2\x95\x90",
                                          "\xE2\x96\x91", "\xC2\xA3", "\xE2\x82\xAC"};
   const std::vector<std::string> escapes = {
-      "\x1b[A", "\x1b[B", "\x1b[C",  "\x1b[D",  "\x1b[H",    "\x1b[F",     "\x1bOP",
+      "\x1b[A", "\x1b[B",  "\x1b[C",  "\x1b[D",   "\x1b[H",   "\x1b[F",    "\x1bOP",
       "\x1bOQ", "\x1b[5~", "\x1b[6~", "\x1b[15~", "\x1b[24~", "\x1b[1;5C", "\x1bx"};
   std::vector<const std::vector<std::string>*> groups;
   if (mix == kPlain || mix == kMixed) groups.push_back(&plain);

@@ -107,8 +107,8 @@ PtySession::~PtySession() {
   if (master_ >= 0) ::close(master_);
 }
 
-bool PtySession::start(const std::vector<std::string>& argv, const std::string& dir,
-                       bool rawSlave, const DrainOptions& drain, std::string& error) {
+bool PtySession::start(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
+                       const DrainOptions& drain, std::string& error) {
   static const bool handlerInstalled = (installStopFeederHandler(), true);
   (void)handlerInstalled;
   drain_ = drain;
@@ -246,8 +246,7 @@ bool PtySession::waitQuiet(std::chrono::milliseconds quiet, std::chrono::millise
   return false;
 }
 
-bool PtySession::finish(RunResult& result, std::string& failure,
-                        std::chrono::milliseconds limit) {
+bool PtySession::finish(RunResult& result, std::string& failure, std::chrono::milliseconds limit) {
   bool closedInTime = true;
   {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -5,13 +5,14 @@
 //
 // The committed corpora in fuzz/corpus/ are this program's output.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 #include "record_builder.h"
@@ -35,8 +36,7 @@ std::string recordSeed(const tools::RecordBytes& record, int width, int laterWid
 }
 
 tools::CandidateFields ordinaryCandidate() {
-  return {"Night Owl", "27", "Modem Pioneers", "Since 1991", "Calls every night after ten.", 12,
-          4};
+  return {"Night Owl", "27", "Modem Pioneers", "Since 1991", "Calls every night after ten.", 12, 4};
 }
 
 std::vector<Seed> voteBlockSeeds() {
@@ -44,15 +44,27 @@ std::vector<Seed> voteBlockSeeds() {
   seeds.push_back({"ordinary-80", recordSeed(tools::buildRecord(ordinaryCandidate()), 80)});
 
   // Every text at its full room; the name fills a 79-column row exactly.
-  tools::CandidateFields full{std::string(60, 'N'), "999", std::string(40, 'G'),
-                              std::string(255, 'Y'), std::string(80, 'C'), 32767, -32768};
+  tools::CandidateFields full{std::string(60, 'N'),
+                              "999",
+                              std::string(40, 'G'),
+                              std::string(255, 'Y'),
+                              std::string(80, 'C'),
+                              32767,
+                              -32768};
   seeds.push_back({"full-rooms-79", recordSeed(tools::buildRecord(full), 79)});
 
   // Code page 437 art and accented letters, and bytes that are terminal
   // controls in other character sets: ESC sequences, C1's CSI, BEL, BS, CR, LF.
-  tools::CandidateFields art{"Ilse Br\x81" "ckmoor \xC9\xCD\xBB", "\x01\x02\x03",
-                             "\x1b[2J\x1b]0;title\x07", "\x9b" "31m\x08\x08\x0d\x0a",
-                             "\xB0\xB1\xB2\xDB \x7f\xff\x00 end"s, -1, 0};
+  tools::CandidateFields art{
+      "Ilse Br\x81"
+      "ckmoor \xC9\xCD\xBB",
+      "\x01\x02\x03",
+      "\x1b[2J\x1b]0;title\x07",
+      "\x9b"
+      "31m\x08\x08\x0d\x0a",
+      "\xB0\xB1\xB2\xDB \x7f\xff\x00 end"s,
+      -1,
+      0};
   seeds.push_back({"controls-and-art-40", recordSeed(tools::buildRecord(art), 40)});
 
   // Length bytes larger than their room, running into the next fields and,
@@ -93,7 +105,9 @@ std::vector<Seed> keyDecoderSeeds() {
       {"huge-parameter", "\x1b[99999999999;5~"},
       {"mouse-sgr", "\x1b[<0;10;5M"},
       {"paste-brackets", "\x1b[200~hi\x1b[201~"},
-      {"utf8-text", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\xba \xe2\x95\x94"},
+      {"utf8-text",
+       "Gr\xc3\xbc\xc3\x9f"
+       "e \xe2\x98\xba \xe2\x95\x94"},
       {"utf8-broken", "\xc3 \xe2\x98 \xff\xfe \xed\xa0\x80"},
       {"controls", "\r\n\t\x7f\x08\x03\x1a\x00"s},
       {"mixed", "y\x1b[Bn\x1bOQ\r"},

@@ -18,7 +18,9 @@ std::vector<tools::RecordBytes> sampleRecords() {
   const std::vector<tools::CandidateFields> candidates = {
       {"Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989, on three boards",
        "Runs the best file section in the area code. Always uploads.", 42, 3},
-      {"Ilse Br\x81" "ckmoor", "24", "\xC9\xCD\xCD Ninth Tower Net \xCD\xCD\xBB", "5 years",
+      {"Ilse Br\x81"
+       "ckmoor",
+       "24", "\xC9\xCD\xCD Ninth Tower Net \xCD\xCD\xBB", "5 years",
        "Sysop of a two-node board; knows the door games inside out.", 17, 11},
       {"Tamsin Gorrow", "31", "(none)", "Since the 300 baud days",
        "Helpful in the message bases, but rarely calls after midnight.", 8, 8},
@@ -27,8 +29,7 @@ std::vector<tools::RecordBytes> sampleRecords() {
       {"Hesper Okonjo-Wendel", "45", "Valley Vintage Computer Circle",
        "Twelve years, co-sysop twice",
        // Exactly 80 characters: the comment fills its row, and an empty row follows.
-       "Moderates the echo mail conference and answers all feedback within the same day.",
-       120, 1},
+       "Moderates the echo mail conference and answers all feedback within the same day.", 120, 1},
   };
   std::vector<tools::RecordBytes> records;
   for (const tools::CandidateFields& candidate : candidates) {

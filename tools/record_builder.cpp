@@ -1,9 +1,10 @@
 #include "record_builder.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace tools {
 namespace {

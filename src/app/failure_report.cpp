@@ -1,8 +1,9 @@
 #include "app/failure_report.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <unistd.h>
 
 namespace app {
 

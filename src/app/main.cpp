@@ -1,11 +1,12 @@
 // votelist: shows the candidates of a BBS vote file, NUVVOTES.DAT in the
 // current directory, one at a time, and waits for a key after each.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
-#include <fcntl.h>
-#include <unistd.h>
 
 #ifdef _WIN32
 #include <io.h>

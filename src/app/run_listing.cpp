@@ -1,9 +1,10 @@
 #include "app/run_listing.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <new>
-#include <unistd.h>
 
 #include "app/failure_report.h"
 #include "console/console.h"

@@ -56,20 +56,15 @@ void DosWriter::write(std::string_view text, std::string& out) {
   DosCursor cursor = cursor_;
   for (char byte : text) {
     switch (cursor.take(static_cast<unsigned char>(byte))) {
-      case DosByte::glyph:
-        next = copyGlyph(byte, next);
-        break;
+      case DosByte::glyph: next = copyGlyph(byte, next); break;
       case DosByte::glyphEndingRow:
         // Leave the terminal's pending-wrap state at once, as the PC would.
         next = copyGlyph(byte, next);
         *next++ = '\r';
         *next++ = '\n';
         break;
-      case DosByte::control:
-        *next++ = byte;
-        break;
-      case DosByte::nothing:
-        break;
+      case DosByte::control: *next++ = byte; break;
+      case DosByte::nothing: break;
     }
   }
   cursor_ = cursor;

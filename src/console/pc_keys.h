@@ -30,12 +30,14 @@ inline constexpr Modifiers kCtrl = 4;
 
 // The keys whose codes a character cannot tell: those without a character,
 // and those with one whose Shift, Ctrl or Alt forms give other codes.
+// clang-format off
 enum class PcKey : std::uint8_t {
   up, down, left, right, home, end, pageUp, pageDown, insert, del,
   keypadCentre,
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
   tab, enter, keypadEnter, backspace, escape,
 };
+// clang-format on
 
 // One key press as a keyboard reports it: a key of the table above, a key
 // that types `character`, or a key the PC has no code for.

@@ -19,9 +19,9 @@ int VoteFile::readNext(VoteRecord& record) {
       return error;
     }
   }
-  decodeVoteRecord(std::span<const std::uint8_t, kVoteRecordSize>(buffer_.data() + start_,
-                                                                  kVoteRecordSize),
-                   record);
+  decodeVoteRecord(
+      std::span<const std::uint8_t, kVoteRecordSize>(buffer_.data() + start_, kVoteRecordSize),
+      record);
   start_ += kVoteRecordSize;
   return 0;
 }

@@ -13,8 +13,7 @@ constexpr std::size_t kGeneralCommentOffset = 395;
 constexpr std::size_t kYesVotesOffset = 476;
 constexpr std::size_t kNoVotesOffset = 478;
 
-std::int16_t decodeInt16(std::span<const std::uint8_t, kVoteRecordSize> bytes,
-                         std::size_t offset) {
+std::int16_t decodeInt16(std::span<const std::uint8_t, kVoteRecordSize> bytes, std::size_t offset) {
   auto bits = static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
   return static_cast<std::int16_t>(bits);
 }

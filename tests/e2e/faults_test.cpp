@@ -1,9 +1,8 @@
 // Faults around the listing: memory running out, a terminal whose settings
 // cannot be put back, no descriptor left to open. Each ends with the
 // failure reported and its number as the status, never with a signal.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -127,7 +126,8 @@ TEST_F(FaultTest, FailedRestoreIsReportedWithItsNumber) {
   // LeakSanitizer cannot run under ptrace; the other checks can. The test
   // runs in a process of its own, so its environment is its own.
   const char* options = std::getenv("ASAN_OPTIONS");
-  std::string withoutLeakChecks = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+  std::string withoutLeakChecks =
+      std::string(options != nullptr ? options : "") + ":detect_leaks=0";
   ASSERT_EQ(::setenv("ASAN_OPTIONS", withoutLeakChecks.c_str(), 1), 0);
 #endif
   std::string log = directory.file("ioctl.log");
@@ -145,9 +145,10 @@ TEST_F(FaultTest, FailedRestoreIsReportedWithItsNumber) {
   }
   ASSERT_GT(restore, 1) << "raw mode and its restore, in:\n" << fileContents(log);
 
-  std::vector<std::string> injected = {strace, "-o", "/dev/null", "-P", "/dev/tty",
-                                       "-e", "trace=ioctl",
-                                       "-e", "inject=ioctl:error=EIO:when=" + std::to_string(restore)};
+  std::vector<std::string> injected = {
+      strace,        "-o",       "/dev/null",
+      "-P",          "/dev/tty", "-e",
+      "trace=ioctl", "-e",       "inject=ioctl:error=EIO:when=" + std::to_string(restore)};
   ASSERT_TRUE(startSession(session, wrapped(injected)));
   EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(5)));
   EXPECT_EQ(session->capturedStandardOutput(), "Runtime error 005 at 0001:0060.\r\n");

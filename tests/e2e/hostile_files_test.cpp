@@ -2,10 +2,9 @@
 // a FIFO in the file's place, a file unlinked while it is listed. None of them
 // may reach the terminal as a control, break the listing's shape or hang it,
 // and the program never changes the file it lists.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "session_checks.h"
 #include "utf8.h"
@@ -55,7 +54,8 @@ class HostileFileTest : public ::testing::Test {
   std::string_view listingOutput() const {
     std::string_view raw = session->rawOutput();
     std::size_t clear = raw.find(kClearScreen);
-    return clear == std::string_view::npos ? std::string_view{} : raw.substr(clear + kClearScreen.size());
+    return clear == std::string_view::npos ? std::string_view{}
+                                           : raw.substr(clear + kClearScreen.size());
   }
 
   VoteDirectory directory;

@@ -28,8 +28,9 @@ std::vector<tools::RecordBytes> threeRecords() {
 // How many blocks the listing has written: each has one name row.
 long blocksShown(const PtySession& session) {
   const Rows rows = session.transcript();
-  return std::count_if(rows.begin(), rows.end(),
-                       [](const std::string& row) { return row.find(kNameRow) != std::string::npos; });
+  return std::count_if(rows.begin(), rows.end(), [](const std::string& row) {
+    return row.find(kNameRow) != std::string::npos;
+  });
 }
 
 using e2e::PrintTo;
@@ -45,9 +46,9 @@ class KeysTest : public ::testing::Test {
   ::testing::AssertionResult waitsAfterBlock(long blocks) {
     if (::testing::AssertionResult waiting = waitsForKey(*session); !waiting) return waiting;
     if (blocksShown(*session) == blocks) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waits after block " << blocksShown(*session) << ", not " << blocks
-                                         << ":\n"
-                                         << show(session->transcript());
+    return ::testing::AssertionFailure()
+           << "waits after block " << blocksShown(*session) << ", not " << blocks << ":\n"
+           << show(session->transcript());
   }
 
   VoteDirectory directory;
@@ -86,14 +87,15 @@ TEST_P(CharacterKeyTest, EachPressEndsExactlyOnePause) {
   EXPECT_TRUE(modesRestored(*session));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , CharacterKeyTest,
-    ::testing::Values(CharacterKeyCase{"ModifyOtherKeys", "\x1b[27;5;97~"},
-                      CharacterKeyCase{"CsiU", "\x1b[97;5u"},
-                      // kitty reporting Shift's press, then the key, then
-                      // both releases: the releases end no pause
-                      CharacterKeyCase{"CsiUWithReleases", "\x1b[57441u\x1b[97;2u\x1b[57441;2:3u\x1b[97;1:3u"}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(, CharacterKeyTest,
+                         ::testing::Values(CharacterKeyCase{"ModifyOtherKeys", "\x1b[27;5;97~"},
+                                           CharacterKeyCase{"CsiU", "\x1b[97;5u"},
+                                           // kitty reporting Shift's press, then the key, then
+                                           // both releases: the releases end no pause
+                                           CharacterKeyCase{
+                                               "CsiUWithReleases",
+                                               "\x1b[57441u\x1b[97;2u\x1b[57441;2:3u\x1b[97;1:3u"}),
+                         caseName);
 
 }  // namespace
 }  // namespace e2e

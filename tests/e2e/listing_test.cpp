@@ -1,12 +1,11 @@
 // votelist as a user sees it: the listing on a terminal of its own, whole rows
 // of the screen compared with what the vote file holds.
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +47,8 @@ Rows listingRows(int count) {
 
 std::vector<tools::RecordBytes> records(int count) {
   std::vector<tools::RecordBytes> result;
-  for (int number = 1; number <= count; ++number) result.push_back(tools::buildRecord(candidate(number)));
+  for (int number = 1; number <= count; ++number)
+    result.push_back(tools::buildRecord(candidate(number)));
   return result;
 }
 
@@ -148,14 +148,14 @@ TEST_P(UnopenableVoteFileTest, EndsWithStatus8AndABlankScreen) {
   EXPECT_TRUE(modesRestored(*session));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , UnopenableVoteFileTest,
-    ::testing::Values(UnopenableCase{"Missing", [](const VoteDirectory&) {}},
-                      UnopenableCase{"Directory",
-                                     [](const VoteDirectory& d) {
-                                       std::filesystem::create_directory(d.voteFile());
-                                     }}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(, UnopenableVoteFileTest,
+                         ::testing::Values(UnopenableCase{"Missing", [](const VoteDirectory&) {}},
+                                           UnopenableCase{"Directory",
+                                                          [](const VoteDirectory& d) {
+                                                            std::filesystem::create_directory(
+                                                                d.voteFile());
+                                                          }}),
+                         caseName);
 
 class NoWholeRecordTest : public ListingTest, public ::testing::WithParamInterface<std::size_t> {};
 
@@ -180,7 +180,8 @@ TEST_F(ListingTest, PartialRecordAtTheEndIsNotListed) {
 TEST_F(ListingTest, RecordsAddedAfterTheStartAreNotListed) {
   ASSERT_NO_FATAL_FAILURE(startListing(2));
   ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
-  ASSERT_EQ(0, directory.append({tools::buildRecord(candidate(3)), tools::buildRecord(candidate(4))}));
+  ASSERT_EQ(0,
+            directory.append({tools::buildRecord(candidate(3)), tools::buildRecord(candidate(4))}));
   ASSERT_NO_FATAL_FAILURE(watchVoteFile());
   session->type("x");
   ASSERT_TRUE(waitsShowing(*session, listingRows(2)));
@@ -246,8 +247,7 @@ TEST_P(KeyAtFirstPauseTest, EndsOnePausePerCode) {
 INSTANTIATE_TEST_SUITE_P(, KeyAtFirstPauseTest,
                          ::testing::Values(KeyCase{"Letter", "x", 2},
                                            KeyCase{"CursorUp", "\x1b[A", 3},
-                                           KeyCase{"F1", "\x1bOP", 3},
-                                           KeyCase{"F5", "\x1b[15~", 3},
+                                           KeyCase{"F1", "\x1bOP", 3}, KeyCase{"F5", "\x1b[15~", 3},
                                            KeyCase{"Home", "\x1b[H", 3},
                                            KeyCase{"LoneEscape", "\x1b", 2}),
                          caseName);
@@ -379,13 +379,12 @@ INSTANTIATE_TEST_SUITE_P(
                            std::filesystem::perms::others_read,
                        8},
         // The same set-up with a writable file lists it: the 8 above is the mode's doing.
-        PermissionCase{"Writable",
-                       std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                           std::filesystem::perms::group_read |
-                           std::filesystem::perms::group_write |
-                           std::filesystem::perms::others_read |
-                           std::filesystem::perms::others_write,
-                       0}),
+        PermissionCase{
+            "Writable",
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+                std::filesystem::perms::others_read | std::filesystem::perms::others_write,
+            0}),
     caseName);
 
 // ---------------------------------------------------------------- standard streams
@@ -524,7 +523,8 @@ TEST_F(ListingTest, NewWidthCountsFromTheNextLineAfterAResize) {
 // The escape sequences in the output: only the program's own clearing of the screen.
 std::string withoutScreenClear(std::string raw) {
   for (const char* own : {"\x1b[H", "\x1b[2J"}) {
-    for (std::size_t at; (at = raw.find(own)) != std::string::npos;) raw.erase(at, std::strlen(own));
+    for (std::size_t at; (at = raw.find(own)) != std::string::npos;)
+      raw.erase(at, std::strlen(own));
   }
   return raw;
 }
@@ -568,11 +568,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"EscapeSequenceIsInert", "\x1b[2J\x1b[31mred", {kLabel + "←[2J←[31mred"}, 0},
         TextCase{"BellRings", "ding\adong", {kLabel + "dingdong"}, 1},
         TextCase{"BackspaceMovesLeft", "abc\b\bX", {kLabel + "aXc"}, 0},
-        TextCase{"BackspaceStopsAtColumnOne", std::string(25, '\b') + "X",
-                 {"X" + kLabel.substr(1, 17)}, 0},
+        TextCase{"BackspaceStopsAtColumnOne",
+                 std::string(25, '\b') + "X",
+                 {"X" + kLabel.substr(1, 17)},
+                 0},
         TextCase{"CarriageReturnGoesToColumnOne", "abc\rX", {"X" + kLabel.substr(1) + "abc"}, 0},
-        TextCase{"LineFeedKeepsTheColumn", "ab\ncd", {kLabel + "ab", std::string(21, ' ') + "cd"},
-                 0}),
+        TextCase{
+            "LineFeedKeepsTheColumn", "ab\ncd", {kLabel + "ab", std::string(21, ' ') + "cd"}, 0}),
     caseName);
 
 }  // namespace

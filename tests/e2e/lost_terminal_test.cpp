@@ -1,12 +1,11 @@
 // A terminal that goes away under votelist, and no terminal at all: the
 // program ends at once with the right status and never hangs or spins.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -100,11 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
                           [](LaunchOptions& options) { options.ignoredSignals = {SIGHUP}; }},
         // The program is not the shell's last command, so the shell waits for
         // it instead of exec'ing it.
-        IgnoredHangUpCase{"ParentShellIgnoresIt",
-                          [](LaunchOptions& options) {
-                            options.argv = {"/bin/sh", "-c", "trap '' HUP; \"$0\"; exit $?",
-                                            votelistBinary()};
-                          }}),
+        IgnoredHangUpCase{
+            "ParentShellIgnoresIt",
+            [](LaunchOptions& options) {
+              options.argv = {"/bin/sh", "-c", "trap '' HUP; \"$0\"; exit $?", votelistBinary()};
+            }}),
     caseName);
 
 // ---------------------------------------------------------------- no terminal at all
@@ -204,7 +203,8 @@ TEST_P(NoTerminalTest, EndsAtOnceWithRuntimeError6) {
 INSTANTIATE_TEST_SUITE_P(, NoTerminalTest,
                          ::testing::Values(DetachedCase{"OutputToPipe", DetachedOutput::pipe},
                                            DetachedCase{"OutputClosed", DetachedOutput::closed},
-                                           DetachedCase{"OutputToDevFull", DetachedOutput::devFull}),
+                                           DetachedCase{"OutputToDevFull",
+                                                        DetachedOutput::devFull}),
                          caseName);
 
 }  // namespace

@@ -403,7 +403,8 @@ void PtySession::killAndReap() {
 void PtySession::noteWakeUp(int signal) {
   if (programPid_ <= 0 || exit_) return;
   pid_t reader = test_support::innermostOnlyChild(programPid_);
-  if (signal != 0 && !test_support::signalWakes(signal == SIGWINCH ? reader : programPid_, signal)) {
+  if (signal != 0 &&
+      !test_support::signalWakes(signal == SIGWINCH ? reader : programPid_, signal)) {
     return;
   }
   test_support::ProcessWait now = test_support::readProcessWait(reader);
@@ -508,16 +509,12 @@ void PtySession::readJobReports() {
     jobReportBuffer_.erase(0, sizeof message);
     JobEvent event;
     switch (message.kind) {
-      case JobReport::started:
-        programPid_ = message.value;
-        continue;
+      case JobReport::started: programPid_ = message.value; continue;
       case JobReport::stopped:
         event.kind = JobEvent::Kind::stopped;
         event.stopSignal = message.value;
         break;
-      case JobReport::continued:
-        event.kind = JobEvent::Kind::continued;
-        break;
+      case JobReport::continued: event.kind = JobEvent::Kind::continued; break;
       case JobReport::exited:
       case JobReport::killed:
         event.kind = JobEvent::Kind::ended;
@@ -525,8 +522,7 @@ void PtySession::readJobReports() {
                                                          : ExitStatus::killedBy(message.value);
         exit_ = event.status;
         break;
-      default:
-        continue;
+      default: continue;
     }
     pendingEvents_.push_back(event);
   }
@@ -572,8 +568,7 @@ bool PtySession::pump(milliseconds timeout) {
   return !masterClosed_;
 }
 
-bool PtySession::waitFor(const std::function<bool(const PtySession&)>& done,
-                         milliseconds timeout) {
+bool PtySession::waitFor(const std::function<bool(const PtySession&)>& done, milliseconds timeout) {
   Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
     if (done(*this)) return true;
@@ -660,8 +655,9 @@ PtySession::KeyWait PtySession::waitForKey(milliseconds timeout) {
       static bool told = false;
       if (!told) {
         told = true;
-        std::fprintf(stderr, "note: /proc/PID/syscall cannot be read; a wait for a key is told "
-                             "from wchan and a sleep of %lld ms\n",
+        std::fprintf(stderr,
+                     "note: /proc/PID/syscall cannot be read; a wait for a key is told "
+                     "from wchan and a sleep of %lld ms\n",
                      static_cast<long long>(kLongestTimedWait.count()));
       }
       for (Clock::time_point until = Clock::now() + kLongestTimedWait; Clock::now() < until;) {
@@ -804,8 +800,8 @@ std::string describe(const termios& modes) {
 
 TempDirectory::TempDirectory() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                        "/votelist-e2e-XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/votelist-e2e-XXXXXX";
   if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 

@@ -38,19 +38,17 @@ std::string show(const Rows& rows) {
   using Outcome = PtySession::KeyWait::Outcome;
   PtySession::KeyWait wait = session.waitForKey();
   switch (wait.outcome) {
-    case Outcome::waiting:
-      return ::testing::AssertionSuccess();
+    case Outcome::waiting: return ::testing::AssertionSuccess();
     case Outcome::ended:
       return ::testing::AssertionFailure() << "ended instead: " << describe(*session.waitExit());
     case Outcome::busy:
-      return ::testing::AssertionFailure() << "never waited for a key (last seen: " << wait.detail
-                                           << "); shown:\n"
-                                           << show(session.transcript());
-    case Outcome::unobservable:
-      break;
+      return ::testing::AssertionFailure()
+             << "never waited for a key (last seen: " << wait.detail << "); shown:\n"
+             << show(session.transcript());
+    case Outcome::unobservable: break;
   }
-  return ::testing::AssertionFailure() << "cannot tell whether the program waits for a key: "
-                                       << wait.detail;
+  return ::testing::AssertionFailure()
+         << "cannot tell whether the program waits for a key: " << wait.detail;
 }
 
 ::testing::AssertionResult waitsShowing(PtySession& session, const Rows& expected) {
@@ -66,9 +64,9 @@ std::string show(const Rows& rows) {
   std::optional<ExitStatus> status = session.waitExit();
   if (!status) return ::testing::AssertionFailure() << "still running";
   if (*status != expected) {
-    return ::testing::AssertionFailure() << describe(*status) << ", expected "
-                                         << describe(expected) << "; shown:\n"
-                                         << show(session.transcript());
+    return ::testing::AssertionFailure()
+           << describe(*status) << ", expected " << describe(expected) << "; shown:\n"
+           << show(session.transcript());
   }
   return ::testing::AssertionSuccess();
 }
@@ -77,8 +75,8 @@ std::string show(const Rows& rows) {
   std::optional<termios> now = session.terminalModes();
   if (!now) return ::testing::AssertionFailure() << "cannot read the terminal's modes";
   if (sameTerminalModes(*now, session.initialModes())) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "left " << describe(*now) << ", found "
-                                       << describe(session.initialModes());
+  return ::testing::AssertionFailure()
+         << "left " << describe(*now) << ", found " << describe(session.initialModes());
 }
 
 std::string fileContents(const std::string& path) {

@@ -60,10 +60,8 @@ class WatchedFile {
 // its unnamed namespace, so it brings this in there with `using e2e::PrintTo;`
 // for GoogleTest to find it.
 template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& testCase, std::ostream* out) {
-  *out << testCase.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& testCase, std::ostream* out) { *out << testCase.name; }
 
 // Names each instance of a parameterised test after its case's `name`.
 inline constexpr auto caseName = [](const auto& testInfo) {

@@ -2,12 +2,11 @@
 // or resumes the run as it means to, and the terminal is always left with the
 // settings it had before the start.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <climits>
 #include <fstream>
@@ -39,7 +38,9 @@ tools::RecordBytes firstCandidate() {
 // column 40 itself, and the group line is exactly 40 columns wide.
 tools::RecordBytes secondCandidate() {
   tools::CandidateFields fields;
-  fields.name = "Second Candidate, of\xC9" "and the long name";
+  fields.name =
+      "Second Candidate, of\xC9"
+      "and the long name";
   fields.age = "33";
   fields.groupAffiliation = "Sysops of the Big BBS";
   fields.yearsBbsing = "12";
@@ -66,9 +67,7 @@ const Rows kSecondBlockAt40Columns = {
 };
 
 bool isRaw(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
-bool isCooked(const termios& modes) {
-  return (modes.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
-}
+bool isCooked(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO); }
 
 // The state letter in /proc/<pid>/stat: 'T' while the process is stopped.
 char processState(pid_t pid) {
@@ -244,8 +243,7 @@ TEST_P(SuspendTest, BreakKeySentWhileStoppedEndsTheRunOnResume) {
   EXPECT_TRUE(modesRestored(*session));
 }
 
-INSTANTIATE_TEST_SUITE_P(, SuspendTest, ::testing::ValuesIn(kSuspendCases),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(, SuspendTest, ::testing::ValuesIn(kSuspendCases), caseName);
 
 // ---------------------------------------------------------------- SIGSTOP and SIGCONT
 
@@ -306,7 +304,8 @@ TEST_P(ResizeTest, NextBlockWrapsAtTheNewWidth) {
   session->type("x");
   ASSERT_TRUE(waitsAfter(kSecondComment));
   Rows shown = session->screenRows();
-  Rows second(shown.begin() + 10, shown.begin() + 10 + static_cast<long>(kSecondBlockAt40Columns.size()));
+  Rows second(shown.begin() + 10,
+              shown.begin() + 10 + static_cast<long>(kSecondBlockAt40Columns.size()));
   EXPECT_EQ(second, kSecondBlockAt40Columns) << "screen:\n" << show(shown);
   EXPECT_EQ(session->cursor(), (CursorPosition{22, 0}));
   session->type("x");

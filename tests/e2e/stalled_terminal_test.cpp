@@ -2,13 +2,12 @@
 // emulator) while keys typed ahead pour out blocks: the break key and Ctrl-Z
 // must still act. The session reads the master only when it is pumped, so a
 // test that does not pump is a terminal that has stopped reading.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -31,7 +30,8 @@ std::vector<tools::RecordBytes> manyRecords() {
   std::vector<tools::RecordBytes> records;
   for (int number = 1; number <= kRecords; ++number) {
     std::string n = std::to_string(number);
-    records.push_back(tools::buildRecord({"Candidate " + n, "30", "Group", "2", "Comment " + n, 1, 0}));
+    records.push_back(
+        tools::buildRecord({"Candidate " + n, "30", "Group", "2", "Comment " + n, 1, 0}));
   }
   return records;
 }

@@ -23,8 +23,8 @@ void closeFd(int& fd) {
 // Dispositions set to "ignore" survive exec: whoever ran the tests may have
 // ignored SIGINT or SIGHUP, and the program must get them as a user would.
 void setSignalDispositions(const std::vector<int>& ignored) {
-  for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE,
-                     SIGCHLD, SIGWINCH, SIGCONT, SIGALRM}) {
+  for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE, SIGCHLD,
+                     SIGWINCH, SIGCONT, SIGALRM}) {
     ::signal(signal, SIG_DFL);
   }
   for (int signal : ignored) ::signal(signal, SIG_IGN);

@@ -4,12 +4,11 @@
 #include "console/console.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
@@ -71,8 +70,7 @@ class ConsoleTest : public ::testing::Test {
     ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ASSERT_TRUE(eventually([&] {
       int queued = 0;
-      return ::ioctl(slave, FIONREAD, &queued) == 0 &&
-             queued >= static_cast<int>(bytes.size());
+      return ::ioctl(slave, FIONREAD, &queued) == 0 && queued >= static_cast<int>(bytes.size());
     }));
   }
 

@@ -1,15 +1,16 @@
 #include "app/failure_report.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 TEST(FailureReport, ThreeDigitsAndAHexLocation) {
-  EXPECT_EQ(app::FailureReport(100, app::kAtReadRecord).text(), "Runtime error 100 at 0002:0020.\r\n");
+  EXPECT_EQ(app::FailureReport(100, app::kAtReadRecord).text(),
+            "Runtime error 100 at 0002:0020.\r\n");
   EXPECT_EQ(app::FailureReport(5, app::kAtReadKey).text(), "Runtime error 005 at 0001:0040.\r\n");
   EXPECT_EQ(app::FailureReport(6, {0xBEEF, 0x00AF}).text(), "Runtime error 006 at BEEF:00AF.\r\n");
   // The widest there is still fits whole.
@@ -19,13 +20,13 @@ TEST(FailureReport, ThreeDigitsAndAHexLocation) {
 
 TEST(FailureReport, EveryCheckHasItsOwnLocation) {
   const app::FailureLocation all[] = {
-      app::kAtConsoleSetup,  app::kAtClearScreen,         app::kAtWriteLine,
-      app::kAtReadKey,       app::kAtFinalOutput,         app::kAtRestoreTerminal,
-      app::kAtRecordCount,   app::kAtReadRecord,          app::kAtCloseVoteFile,
-      app::kAtStandardDescriptors, app::kAtOutOfMemory};
+      app::kAtConsoleSetup,  app::kAtClearScreen,         app::kAtWriteLine,   app::kAtReadKey,
+      app::kAtFinalOutput,   app::kAtRestoreTerminal,     app::kAtRecordCount, app::kAtReadRecord,
+      app::kAtCloseVoteFile, app::kAtStandardDescriptors, app::kAtOutOfMemory};
   for (std::size_t i = 0; i < std::size(all); ++i) {
     for (std::size_t j = i + 1; j < std::size(all); ++j) {
-      EXPECT_FALSE(all[i].segment == all[j].segment && all[i].offset == all[j].offset) << i << " " << j;
+      EXPECT_FALSE(all[i].segment == all[j].segment && all[i].offset == all[j].offset)
+          << i << " " << j;
     }
   }
 }

@@ -11,8 +11,8 @@ votes::VoteLines render(const votes::VoteRecord& record) {
 }
 
 TEST(RenderVoteRecord, TenLinesWithTheLabelsInPlace) {
-  votes::VoteRecord record{"Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989",
-                           "Always uploads.", 42, 3};
+  votes::VoteRecord record{
+      "Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989", "Always uploads.", 42, 3};
   votes::VoteLines expected = {"             Name: Brinkwhistle",
                                "              Age: 19",
                                "Group Affiliation: Lantern Street Modem Club",

@@ -16,7 +16,8 @@ votes::VoteRecord decode(const RecordBytes& bytes) {
 
 TEST(DecodeVoteRecord, WellFormedRecordGivesEachField) {
   RecordBytes bytes = tools::buildRecord(
-      {"Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989", "Always uploads.", 42, -3}, 0xAA);
+      {"Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989", "Always uploads.", 42, -3},
+      0xAA);
   votes::VoteRecord record = decode(bytes);
   EXPECT_EQ(record.name, "Brinkwhistle");
   EXPECT_EQ(record.age, "19");
@@ -63,7 +64,9 @@ TEST(DecodeVoteRecord, OverlongLengthRunsIntoTheFollowingFields) {
   ASSERT_EQ(record.name.size(), 70u);
   // Offsets 1-70: the name's room, the age's length byte and room, the group's
   // length byte and the first five bytes of its text.
-  EXPECT_EQ(record.name.substr(60, 4), std::string("\x02" "19\x00", 4));
+  EXPECT_EQ(record.name.substr(60, 4), std::string("\x02"
+                                                   "19\x00",
+                                                   4));
   EXPECT_EQ(record.name.substr(64), std::string("\x19") + "Lante");
   EXPECT_EQ(record.age, "19");
 }

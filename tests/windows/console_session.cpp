@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <stdexcept>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace wintest {
 
@@ -119,8 +119,7 @@ std::unique_ptr<ConsoleSession> ConsoleSession::start(const LaunchOptions& optio
   startup.hStdOutput = handles.output;
   startup.hStdError = handles.error;
   // No new console: the program shares the test's.
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT,
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                         nullptr, directory.empty() ? nullptr : directory.c_str(), &startup,
                         &session->process_)) {
     error = lastErrorText("CreateProcessW");
@@ -130,7 +129,8 @@ std::unique_ptr<ConsoleSession> ConsoleSession::start(const LaunchOptions& optio
 }
 
 std::string ConsoleSession::makeConsole(ConsoleSize size) {
-  if (!::SetConsoleCtrlHandler(ignoreBreakInTests, TRUE)) return lastErrorText("SetConsoleCtrlHandler");
+  if (!::SetConsoleCtrlHandler(ignoreBreakInTests, TRUE))
+    return lastErrorText("SetConsoleCtrlHandler");
   input_ = openConsole(L"CONIN$");
   output_ = openConsole(L"CONOUT$");
   if (input_ == INVALID_HANDLE_VALUE || output_ == INVALID_HANDLE_VALUE) {
@@ -204,8 +204,7 @@ void ConsoleSession::type(const std::vector<KeyPress>& keys) {
 
 void ConsoleSession::typeRecords(const std::vector<INPUT_RECORD>& records) {
   DWORD written = 0;
-  if (!::WriteConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()),
-                            &written) ||
+  if (!::WriteConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &written) ||
       written != records.size()) {
     throw std::runtime_error(lastErrorText("WriteConsoleInputW"));
   }
@@ -385,8 +384,8 @@ int runInOwnConsole(int (*runTests)()) {
   std::wstring line = ::GetCommandLineW();
   PROCESS_INFORMATION copy{};
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr,
-                        nullptr, &startup, &copy)) {
+                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup,
+                        &copy)) {
     std::fprintf(stderr, "%s\n", lastErrorText("CreateProcessW").c_str());
     return 1;
   }

@@ -23,7 +23,8 @@ const fs::path kKeyEcho = keyEchoPath();
 std::unique_ptr<wintest::ConsoleSession> startKeyEcho(const std::wstring& status,
                                                       const fs::path& directory = {}) {
   std::string error;
-  auto session = wintest::ConsoleSession::start({kKeyEcho, {status}, directory, {}, {}, {}, {}}, error);
+  auto session =
+      wintest::ConsoleSession::start({kKeyEcho, {status}, directory, {}, {}, {}, {}}, error);
   EXPECT_NE(session, nullptr) << error;
   return session;
 }
@@ -132,9 +133,8 @@ TEST(ConsoleSession, AProgramStillRunningIsNotReportedAsEnded) {
 
 TEST(ConsoleSession, AProgramThatCannotStartSaysWhy) {
   std::string error;
-  auto session =
-      wintest::ConsoleSession::start(
-          {kKeyEcho.parent_path() / L"no such program.exe", {}, {}, {}, {}, {}, {}}, error);
+  auto session = wintest::ConsoleSession::start(
+      {kKeyEcho.parent_path() / L"no such program.exe", {}, {}, {}, {}, {}, {}}, error);
   EXPECT_EQ(session, nullptr);
   EXPECT_NE(error.find("CreateProcessW failed with error 2"), std::string::npos) << error;
 }

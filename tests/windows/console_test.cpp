@@ -27,7 +27,8 @@ class WindowsConsoleTest : public ::testing::Test {
     screen_ = openConsole(L"CONOUT$");
     ASSERT_NE(keyboard_, INVALID_HANDLE_VALUE);
     ASSERT_NE(screen_, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(::GetConsoleMode(keyboard_, &inputMode_) && ::GetConsoleMode(screen_, &outputMode_));
+    ASSERT_TRUE(::GetConsoleMode(keyboard_, &inputMode_) &&
+                ::GetConsoleMode(screen_, &outputMode_));
     CONSOLE_SCREEN_BUFFER_INFO info{};
     ASSERT_TRUE(::GetConsoleScreenBufferInfo(screen_, &info));
     attributes_ = info.wAttributes;

@@ -37,12 +37,12 @@ BOOL WINAPI showBreak(DWORD event) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
-  HANDLE output = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+  HANDLE input =
+      ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE output =
+      ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE) return 101;
   consoleOutput = output;
   const bool processed = argc > 2 && std::wstring(argv[2]) == L"processed";
@@ -60,6 +60,7 @@ int wmain(int argc, wchar_t** argv) {
     if (record.Event.KeyEvent.wVirtualKeyCode == VK_ESCAPE) break;
   }
   DWORD written = 0;
-  if (!::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), "ended\r\n", 7, &written, nullptr)) return 107;
+  if (!::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), "ended\r\n", 7, &written, nullptr))
+    return 107;
   return argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 0;
 }

@@ -61,14 +61,19 @@ Rows blockRows(const tools::CandidateFields& fields) {
 
 tools::CandidateFields candidate(int number) {
   std::string n = std::to_string(number);
-  return {"Candidate " + n, std::to_string(20 + number), "Group " + n, n,
-          "Comment of candidate " + n, static_cast<std::int16_t>(10 * number),
+  return {"Candidate " + n,
+          std::to_string(20 + number),
+          "Group " + n,
+          n,
+          "Comment of candidate " + n,
+          static_cast<std::int16_t>(10 * number),
           static_cast<std::int16_t>(-number)};
 }
 
 std::vector<tools::RecordBytes> records(int count) {
   std::vector<tools::RecordBytes> all;
-  for (int number = 1; number <= count; ++number) all.push_back(tools::buildRecord(candidate(number)));
+  for (int number = 1; number <= count; ++number)
+    all.push_back(tools::buildRecord(candidate(number)));
   return all;
 }
 
@@ -152,9 +157,8 @@ class VotelistTest : public ::testing::Test {
   ::testing::AssertionResult modesAndColoursPutBack() const {
     if (session_->modes() != session_->modesAtStart()) {
       return ::testing::AssertionFailure()
-             << "modes " << session_->modes().input << "/" << session_->modes().output
-             << ", were " << session_->modesAtStart().input << "/"
-             << session_->modesAtStart().output;
+             << "modes " << session_->modes().input << "/" << session_->modes().output << ", were "
+             << session_->modesAtStart().input << "/" << session_->modesAtStart().output;
     }
     if (session_->textAttributes() != kUsedColours) {
       return ::testing::AssertionFailure() << "colours " << session_->textAttributes();
@@ -255,9 +259,9 @@ TEST_F(VotelistTest, EmptyFileEndsAtOnceWithNoPause) {
 // Cuts the vote file to `size` bytes while the listing has it open, as the
 // board would: sharing it as the listing does.
 void cutTo(const fs::path& file, LONGLONG size) {
-  HANDLE handle = ::CreateFileW(file.wstring().c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      ::CreateFileW(file.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(handle, INVALID_HANDLE_VALUE) << ::GetLastError();
   LARGE_INTEGER end{};
   end.QuadPart = size;

@@ -1,10 +1,11 @@
 #include "console/posix/console.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <poll.h>
 #include <span>
-#include <unistd.h>
 
 #include "console/key_decoder.h"
 #include "console/posix/signals.h"

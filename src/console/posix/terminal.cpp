@@ -1,9 +1,10 @@
 #include "console/posix/terminal.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace console {
 namespace {
@@ -45,8 +46,7 @@ int Terminal::adopt(int fd) {
   int flags = ::fcntl(fd, F_GETFL);
   // Writes never block: a terminal that stops taking output is waited for
   // in poll, where a noted break key or Ctrl-Z wakes the console.
-  if (flags < 0 || ::tcgetattr(fd, &saved_) != 0 ||
-      ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+  if (flags < 0 || ::tcgetattr(fd, &saved_) != 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
     int error = errno;
     ::close(fd);
     return error;

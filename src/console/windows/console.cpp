@@ -121,8 +121,7 @@ ConsoleStatus Console::clearScreen() {
   // PC's text takes the colours of the cells it is written in.
   if (!::FillConsoleOutputCharacterW(screen_, L' ', cells, home, &done) ||
       !::FillConsoleOutputAttribute(screen_, colours, cells, home, &done) ||
-      !::SetConsoleTextAttribute(screen_, colours) ||
-      !::SetConsoleCursorPosition(screen_, home)) {
+      !::SetConsoleTextAttribute(screen_, colours) || !::SetConsoleCursorPosition(screen_, home)) {
     return lastFailure();
   }
   cursor_.setColumns(info.dwSize.X);
@@ -214,7 +213,8 @@ ConsoleStatus Console::waitAndReadInput() {
     if (woken != WAIT_OBJECT_0) return ConsoleStatus::success();  // the break key, acted on next
   }
   DWORD read = 0;
-  if (!::ReadConsoleInputW(keyboard_, records_.data(), static_cast<DWORD>(records_.size()), &read)) {
+  if (!::ReadConsoleInputW(keyboard_, records_.data(), static_cast<DWORD>(records_.size()),
+                           &read)) {
     return lastFailure();
   }
   recordStart_ = 0;

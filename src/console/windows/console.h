@@ -95,7 +95,7 @@ class Console {
   std::array<INPUT_RECORD, kRecordChunk> records_{};
   std::size_t recordStart_ = 0;
   std::size_t recordEnd_ = 0;
-  KeyCodes press_;           // the codes of the key record being taken
+  KeyCodes press_;            // the codes of the key record being taken
   unsigned pressesLeft_ = 0;  // its repeat count, less the presses taken
   std::optional<std::uint8_t> heldCode_;
   bool started_ = false;

@@ -1,10 +1,11 @@
 // The vote file's own calls on POSIX.
 #include "votes/vote_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace votes {
 
