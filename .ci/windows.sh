@@ -19,6 +19,9 @@ mkdir -p "$WINEPREFIX"
 # wine's background programs outlive the calls that start them, and must not
 # hold this script's output open. It is found again by the same WINEPREFIX
 # and TMPDIR, which stay set here.
+# A server left running for this prefix (an earlier run cut short) would make
+# -p fail: it goes first.
+wineserver -k </dev/null >/dev/null 2>&1 || true
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 # wine's background programs start with a server's first program and keep

@@ -49,7 +49,7 @@
 #include <vector>
 
 #include "console/dos_writer.h"
-#include "pty_session.h"
+#include "drained_pty.h"
 #include "record_builder.h"
 #include "votes/render_vote_record.h"
 #include "votes/vote_record.h"
@@ -58,8 +58,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using bench::Clock;
+using bench::DrainedPty;
 using bench::DrainOptions;
-using bench::PtySession;
 using bench::RunResult;
 using std::chrono::milliseconds;
 
@@ -119,12 +119,12 @@ class TextMaker {
   std::mt19937 random_;
 };
 
-std::vector<tools::RecordBytes> variedRecords(std::size_t count) {
+std::vector<test_support::RecordBytes> variedRecords(std::size_t count) {
   TextMaker maker(20240601u);
-  std::vector<tools::RecordBytes> records;
+  std::vector<test_support::RecordBytes> records;
   records.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    tools::CandidateFields fields;
+    test_support::CandidateFields fields;
     fields.name = maker.text(maker.length(3, 60));
     fields.age = std::to_string(10 + i % 90);
     fields.groupAffiliation = maker.text(maker.length(0, 40));
@@ -133,12 +133,12 @@ std::vector<tools::RecordBytes> variedRecords(std::size_t count) {
     fields.generalComment = maker.text(maker.length(0, 80));
     fields.yesVotes = maker.count();
     fields.noVotes = maker.count();
-    records.push_back(tools::buildRecord(fields));
+    records.push_back(test_support::buildRecord(fields));
   }
   return records;
 }
 
-bool writeVoteFileIn(const fs::path& dir, const std::vector<tools::RecordBytes>& records) {
+bool writeVoteFileIn(const fs::path& dir, const std::vector<test_support::RecordBytes>& records) {
   std::error_code error;
   fs::create_directories(dir, error);
   if (error) {
@@ -146,7 +146,7 @@ bool writeVoteFileIn(const fs::path& dir, const std::vector<tools::RecordBytes>&
     return false;
   }
   fs::path file = dir / "NUVVOTES.DAT";
-  if (int failed = tools::writeVoteFile(file, records); failed != 0) {
+  if (int failed = test_support::writeVoteFile(file, records); failed != 0) {
     std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), std::strerror(failed));
     return false;
   }
@@ -160,7 +160,7 @@ bool writeSparseVoteFileIn(const fs::path& dir, std::size_t count) {
   fs::path file = dir / "NUVVOTES.DAT";
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   bool made =
-      !error && fd >= 0 && ::ftruncate(fd, static_cast<off_t>(count * tools::kRecordBytes)) == 0;
+      !error && fd >= 0 && ::ftruncate(fd, static_cast<off_t>(count * votes::kVoteRecordSize)) == 0;
   int failed = errno;
   if (fd >= 0) ::close(fd);
   if (!made) std::fprintf(stderr, "cannot make %s: %s\n", file.c_str(), std::strerror(failed));
@@ -169,17 +169,19 @@ bool writeSparseVoteFileIn(const fs::path& dir, std::size_t count) {
 
 // The terminal bytes of each record's block, as the console writes them on
 // an 80-column screen: they cut votelist's recorded output into blocks.
-std::vector<std::string> renderedBlocks(const std::vector<tools::RecordBytes>& records) {
+std::vector<std::string> renderedBlocks(const std::vector<test_support::RecordBytes>& records) {
   console::DosWriter writer(bench::kPtyColumns);
   votes::VoteRecord record;
   votes::VoteLines lines;
   std::vector<std::string> blocks;
   blocks.reserve(records.size());
-  for (const tools::RecordBytes& bytes : records) {
+  for (const test_support::RecordBytes& bytes : records) {
     votes::decodeVoteRecord(bytes, record);
     votes::renderVoteRecord(record, lines);
-    std::string block;
-    for (const std::string& line : lines) writer.writeLine(line, block);
+    std::string block(votes::kVoteBlockLines * console::DosWriter::mostBytesFor(255), '\0');
+    char* end = block.data();
+    for (const votes::CountedString& line : lines) end = writer.writeLine(line.view(), end);
+    block.resize(static_cast<std::size_t>(end - block.data()));
     blocks.push_back(std::move(block));
   }
   return blocks;
@@ -249,13 +251,13 @@ bool fail(const std::string& what, const std::string& why) {
 struct Setup {
   std::string votelist;
   std::string responder;
-  std::string against;                      // another votelist, timed in the same pairs
-  fs::path oneRecord;                       // directory holding a one-record NUVVOTES.DAT
-  fs::path allRecords;                      // the 32,767-record one
-  fs::path millionRecords;                  // the sparse 1,000,000-record one
-  fs::path recorded;                        // votelist's output, for cat and the floor responder
-  fs::path blockSizes;                      // how the recorded output falls into blocks
-  std::vector<tools::RecordBytes> records;  // those of allRecords
+  std::string against;      // another votelist, timed in the same pairs
+  fs::path oneRecord;       // directory holding a one-record NUVVOTES.DAT
+  fs::path allRecords;      // the 32,767-record one
+  fs::path millionRecords;  // the sparse 1,000,000-record one
+  fs::path recorded;        // votelist's output, for cat and the floor responder
+  fs::path blockSizes;      // how the recorded output falls into blocks
+  std::vector<test_support::RecordBytes> records;  // those of allRecords
   std::string recordedBytes;
   std::uint64_t recordedHash = 0;
   int pairs = 21;
@@ -268,7 +270,7 @@ struct Setup {
 // status `wantStatus` and its terminal must have taken every key.
 bool runToEnd(const std::vector<std::string>& argv, const fs::path& dir, bool rawSlave,
               std::size_t keys, const DrainOptions& drain, RunResult& result) {
-  PtySession session;
+  DrainedPty session;
   std::string what = argv[0] + " in " + dir.filename().string();
   if (std::string error; !session.start(argv, dir, rawSlave, drain, error)) {
     return fail(what, error);
@@ -602,7 +604,7 @@ bool measureLatency(const Setup& setup) {
 // pause for the smaller files, after a fixed time of typed keys for the
 // million records. The end itself allocates nothing.
 bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t records, long& peak) {
-  PtySession session;
+  DrainedPty session;
   std::string what = "votelist in " + dir.filename().string();
   if (std::string error;
       !session.start({setup.votelist}, dir.string(), false, kNormalDrain, error)) {
@@ -622,7 +624,7 @@ bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t record
 }
 
 bool peakOfMillion(const Setup& setup, long& peak, std::uint64_t& listed) {
-  PtySession session;
+  DrainedPty session;
   std::string what = "votelist in " + setup.millionRecords.filename().string();
   if (std::string error;
       !session.start({setup.votelist}, setup.millionRecords.string(), false, kNormalDrain, error)) {
@@ -641,7 +643,7 @@ bool peakOfMillion(const Setup& setup, long& peak, std::uint64_t& listed) {
     return fail(what, "ended with " + describeStatus(result.waitStatus));
   }
   // Every record of the file is zero bytes, so every block is the same.
-  std::vector<std::string> block = renderedBlocks({tools::RecordBytes{}});
+  std::vector<std::string> block = renderedBlocks({test_support::RecordBytes{}});
   listed = result.bytes / block[0].size();
   return true;
 }
@@ -670,7 +672,7 @@ bool measureMemory(const Setup& setup) {
 }
 
 bool measureIdleCpu(const Setup& setup) {
-  PtySession session;
+  DrainedPty session;
   if (std::string error;
       !session.start({setup.votelist}, setup.oneRecord.string(), false, kNormalDrain, error)) {
     return fail("votelist for the pause", error);

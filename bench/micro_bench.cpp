@@ -22,7 +22,7 @@ namespace {
 // A few hundred distinct records, more than fit the branch predictor's
 // memory, with texts of every length and plenty of code page 437 bytes above
 // 0x7F (two- and three-byte glyphs).
-std::vector<tools::RecordBytes> sampleRecords() {
+std::vector<test_support::RecordBytes> sampleRecords() {
   // clang-format off
   const std::vector<std::string> words = {
       "sysop", "caller", "modem", "echo", "files", "door", "M\x81ller", "Jos\x82",
@@ -39,22 +39,22 @@ std::vector<tools::RecordBytes> sampleRecords() {
     out.resize(length);
     return out;
   };
-  std::vector<tools::RecordBytes> records;
+  std::vector<test_support::RecordBytes> records;
   for (int i = 0; i < 512; ++i) {
-    tools::CandidateFields fields{text(3 + pick(58)),
-                                  std::to_string(10 + pick(90)),
-                                  text(pick(41)),
-                                  text(1 + pick(255)),
-                                  text(pick(81)),
-                                  static_cast<std::int16_t>(pick(2000)),
-                                  static_cast<std::int16_t>(pick(2000))};
-    records.push_back(tools::buildRecord(fields));
+    test_support::CandidateFields fields{text(3 + pick(58)),
+                                         std::to_string(10 + pick(90)),
+                                         text(pick(41)),
+                                         text(1 + pick(255)),
+                                         text(pick(81)),
+                                         static_cast<std::int16_t>(pick(2000)),
+                                         static_cast<std::int16_t>(pick(2000))};
+    records.push_back(test_support::buildRecord(fields));
   }
   return records;
 }
 
-const std::vector<tools::RecordBytes>& records() {
-  static const std::vector<tools::RecordBytes> all = sampleRecords();
+const std::vector<test_support::RecordBytes>& records() {
+  static const std::vector<test_support::RecordBytes> all = sampleRecords();
   return all;
 }
 
@@ -73,7 +73,7 @@ const std::vector<votes::VoteLines>& renderedBlocks() {
 
 std::int64_t blockBytes(const votes::VoteLines& lines) {
   std::int64_t bytes = 0;
-  for (const std::string& line : lines) bytes += static_cast<std::int64_t>(line.size());
+  for (const votes::CountedString& line : lines) bytes += static_cast<std::int64_t>(line.size());
   return bytes;
 }
 
@@ -97,7 +97,7 @@ void BM_DecodeVoteRecord(benchmark::State& state) {
     next = next + 1 == all.size() ? 0 : next + 1;
   }
   state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tools::kRecordBytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(votes::kVoteRecordSize));
 }
 BENCHMARK(BM_DecodeVoteRecord);
 
@@ -126,17 +126,18 @@ void BM_DosWriterBlock(benchmark::State& state) {
   const auto& blocks = renderedBlocks();
   const std::vector<std::int64_t>& sizes = renderedBlockBytes();
   console::DosWriter writer(80);
-  std::string out;
+  // Room for the largest block the writer can make.
+  std::vector<char> out(votes::kVoteBlockLines * console::DosWriter::mostBytesFor(255));
   std::size_t next = 0;
   std::int64_t bytesIn = 0;
   std::int64_t bytesOut = 0;
   for (auto _ : state) {
-    out.clear();
-    for (const std::string& line : blocks[next]) writer.writeLine(line, out);
+    char* end = out.data();
+    for (const votes::CountedString& line : blocks[next]) end = writer.writeLine(line.view(), end);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
     bytesIn += sizes[next];
-    bytesOut += static_cast<std::int64_t>(out.size());
+    bytesOut += end - out.data();
     next = next + 1 == blocks.size() ? 0 : next + 1;
   }
   state.SetItemsProcessed(state.iterations());

@@ -67,10 +67,11 @@ TEST(RenderVoteRecord, LabelledLinesAreCutAt255Characters) {
 
 TEST(RenderVoteRecord, CommentIsPassedOnWholeAndUnchanged) {
   votes::VoteRecord record;
-  record.generalComment = std::string("\x00\x1b\x07 trailing  ", 13) + std::string(67, 'c');
+  const std::string comment = std::string("\x00\x1b\x07 trailing  ", 13) + std::string(67, 'c');
+  record.generalComment = comment;
   record.groupAffiliation = "\xC9\xCD\xBB";
   votes::VoteLines lines = render(record);
-  EXPECT_EQ(lines[9], record.generalComment);
+  EXPECT_EQ(lines[9], comment);
   EXPECT_EQ(lines[9].size(), 80u);
   EXPECT_EQ(lines[2], "Group Affiliation: \xC9\xCD\xBB");
 }

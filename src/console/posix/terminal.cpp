@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "posix/retry.h"
+
 namespace console {
 namespace {
 
@@ -28,8 +30,8 @@ termios rawSettings(const termios& saved) {
 int setModes(int fd, const termios& modes) {
   // TCSANOW, not TCSAFLUSH: keys typed before the start end the first pauses,
   // and a terminal that takes no output must not hold up the change.
-  while (::tcsetattr(fd, TCSANOW, &modes) != 0) {
-    if (errno != EINTR) return errno;
+  if (posix::retryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &modes); }) != 0) {
+    return errno;
   }
   return 0;
 }

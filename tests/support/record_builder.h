@@ -12,22 +12,29 @@
 
 #include "votes/vote_record.h"
 
-namespace tools {
+namespace test_support {
 
-inline constexpr std::size_t kRecordBytes = 480;
-using RecordBytes = std::array<std::uint8_t, kRecordBytes>;
+using RecordBytes = std::array<std::uint8_t, votes::kVoteRecordSize>;
 
 // Offsets of the length bytes of the five counted strings, and of the counts.
-inline constexpr std::size_t kNameOffset = 0;
-inline constexpr std::size_t kAgeOffset = 61;
-inline constexpr std::size_t kGroupOffset = 65;
-inline constexpr std::size_t kYearsOffset = 106;
-inline constexpr std::size_t kCommentOffset = 395;
-inline constexpr std::size_t kYesOffset = 476;
-inline constexpr std::size_t kNoOffset = 478;
+inline constexpr std::size_t kNameOffset = votes::kNameField.offset;
+inline constexpr std::size_t kAgeOffset = votes::kAgeField.offset;
+inline constexpr std::size_t kGroupOffset = votes::kGroupAffiliationField.offset;
+inline constexpr std::size_t kYearsOffset = votes::kYearsBbsingField.offset;
+inline constexpr std::size_t kCommentOffset = votes::kGeneralCommentField.offset;
+inline constexpr std::size_t kYesOffset = votes::kYesVotesOffset;
+inline constexpr std::size_t kNoOffset = votes::kNoVotesOffset;
 
-// The fields of one candidate, as the listing decodes them.
-using CandidateFields = votes::VoteRecord;
+// The fields of one candidate, as the listing shows them.
+struct CandidateFields {
+  std::string name;
+  std::string age;
+  std::string groupAffiliation;
+  std::string yearsBbsing;
+  std::string generalComment;
+  std::int16_t yesVotes = 0;
+  std::int16_t noVotes = 0;
+};
 
 // A record with every field stored in its room (texts longer than the room are
 // cut to it). Bytes that no field uses are `filler`.
@@ -52,4 +59,4 @@ std::vector<CandidateFields> everyDrawnByte();
 int writeVoteFile(const std::string& path, const std::vector<RecordBytes>& records,
                   std::size_t tailBytes = 0);
 
-}  // namespace tools
+}  // namespace test_support

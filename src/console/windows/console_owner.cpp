@@ -1,7 +1,8 @@
-#include "console/windows/console.h"
+#include "console/windows/console_owner.h"
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "console/cp437.h"
 #include "console/windows/ctrl_events.h"
@@ -17,9 +18,6 @@ constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
 // The PC's blink bit; Windows shows it as a bright background.
 constexpr WORD kBlink = BACKGROUND_INTENSITY;
 constexpr WORD kColourBits = 0xFF;
-constexpr std::size_t kOutputLimit = std::size_t{8} * 1024;
-// Line feeds that keep a column, waiting in the output at most; more send it.
-constexpr std::size_t kMostLineFeeds = 256;
 
 int lastError() { return static_cast<int>(::GetLastError()); }
 
@@ -65,13 +63,7 @@ HANDLE openConsoleFile(const wchar_t* name) {
 
 }  // namespace
 
-Console::Console() {
-  // One line past the limit at most.
-  output_.reserve(2 * kOutputLimit);
-  lineFeeds_.reserve(kMostLineFeeds);
-}
-
-ConsoleStatus Console::start() {
+ConsoleStatus WindowsConsoleOwner::start() {
   if (ConsoleStatus status = openAndSave(); !status.ok()) return status;
   setCloseAction(putBackChangedNow);
   if (int error = installCtrlHandler(); error != 0) return ConsoleStatus::failure(error);
@@ -82,7 +74,7 @@ ConsoleStatus Console::start() {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus Console::openAndSave() {
+ConsoleStatus WindowsConsoleOwner::openAndSave() {
   keyboard_ = openConsoleFile(L"CONIN$");
   if (keyboard_ == INVALID_HANDLE_VALUE) return lastFailure();
   screen_ = openConsoleFile(L"CONOUT$");
@@ -106,7 +98,7 @@ ConsoleStatus Console::openAndSave() {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus Console::clearScreen() {
+ConsoleStatus WindowsConsoleOwner::clearScreen() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(screen_, &info)) return lastFailure();
   WORD colours = 0;
@@ -129,59 +121,56 @@ ConsoleStatus Console::clearScreen() {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus Console::writeLine(std::string_view text) {
-  if (takeBreakNoted()) return actOnBreak();
+ConsoleStatus WindowsConsoleOwner::writeLine(std::string_view text) {
   if (ConsoleStatus status = write(text); !status.ok()) return status;
-  output_.append(L"\r\n");
+  append(L"\r\n", 2);
   cursor_.home();
-  if (output_.size() >= kOutputLimit) return flush();
+  if (outputEnd_ >= kOutputLimit) return sendOutput();
   return ConsoleStatus::success();
 }
 
-ConsoleStatus Console::write(std::string_view text) {
+void WindowsConsoleOwner::append(const wchar_t* text, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) output_[outputEnd_++] = text[i];
+}
+
+ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
   for (char character : text) {
     auto byte = static_cast<unsigned char>(character);
     DosByte effect = cursor_.take(byte);
     if (effect == DosByte::nothing) continue;
-    output_.push_back(kWideGlyphs[byte]);
-    if (effect == DosByte::glyphEndingRow) output_.append(L"\r\n");
+    // Room for this glyph, a row's line end and the break key's "^C" line.
+    if (outputEnd_ + 3 + 4 > output_.size()) {
+      if (ConsoleStatus status = send(); !status.ok()) return status;
+    }
+    output_[outputEnd_++] = kWideGlyphs[byte];
+    if (effect == DosByte::glyphEndingRow) append(L"\r\n", 2);
     if (byte == kLineFeed && cursor_.column() != 0) {
-      if (lineFeeds_.size() == kMostLineFeeds) {
+      if (lineFeedCount_ == kMostLineFeeds) {
         // This line feed goes out too; its column is put back at the next send.
         if (ConsoleStatus status = send(); !status.ok()) return status;
       }
-      lineFeeds_.push_back({output_.size(), static_cast<SHORT>(cursor_.column())});
+      lineFeeds_[lineFeedCount_++] = {outputEnd_, static_cast<SHORT>(cursor_.column())};
     }
   }
   return ConsoleStatus::success();
 }
 
-ConsoleStatus Console::readKey(std::uint8_t& code) {
-  for (;;) {
-    if (takeBreakNoted()) return actOnBreak();
-    if (takeCode(code)) return ConsoleStatus::success();
-    if (recordStart_ < recordEnd_) {
-      takeRecord(records_[recordStart_++]);
-      continue;
-    }
-    if (ConsoleStatus status = waitAndReadInput(); !status.ok()) return status;
-  }
+ConsoleStatus WindowsConsoleOwner::takeNoted() {
+  if (takeBreakNoted()) return endWithBreak();
+  return ConsoleStatus::success();
 }
 
-bool Console::takeCode(std::uint8_t& code) {
-  if (heldCode_) {
-    code = *heldCode_;
-    heldCode_.reset();
-    return true;
+bool WindowsConsoleOwner::takeKey(KeyCodes& codes) {
+  while (pressesLeft_ == 0) {
+    if (recordStart_ == recordEnd_) return false;
+    takeRecord(records_[recordStart_++]);
   }
-  if (pressesLeft_ == 0) return false;
   --pressesLeft_;
-  code = press_.first;
-  if (press_.hasSecond) heldCode_ = press_.second;
+  codes = press_;
   return true;
 }
 
-void Console::takeRecord(const INPUT_RECORD& record) {
+void WindowsConsoleOwner::takeRecord(const INPUT_RECORD& record) {
   if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
     cursor_.setColumns(record.Event.WindowBufferSizeEvent.dwSize.X);
     return;
@@ -195,23 +184,16 @@ void Console::takeRecord(const INPUT_RECORD& record) {
   }
 }
 
-ConsoleStatus Console::waitAndReadInput() {
+bool WindowsConsoleOwner::inputAtHand() {
   DWORD events = 0;
-  if (!output_.empty()) {
-    // What was written must be on the screen before the program waits. When
-    // keys are already typed ahead nothing waits, and the blocks they pass
-    // go out together.
-    if (!::GetNumberOfConsoleInputEvents(keyboard_, &events)) return lastFailure();
-    if (events == 0) {
-      if (ConsoleStatus status = flush(); !status.ok()) return status;
-    }
-  }
-  if (events == 0) {
-    const HANDLE waitFor[2] = {keyboard_, breakNotedEvent()};
-    DWORD woken = ::WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
-    if (woken == WAIT_FAILED) return lastFailure();
-    if (woken != WAIT_OBJECT_0) return ConsoleStatus::success();  // the break key, acted on next
-  }
+  return ::GetNumberOfConsoleInputEvents(keyboard_, &events) && events > 0;
+}
+
+ConsoleStatus WindowsConsoleOwner::waitForInput() {
+  const HANDLE waitFor[2] = {keyboard_, breakNotedEvent()};
+  DWORD woken = ::WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
+  if (woken == WAIT_FAILED) return lastFailure();
+  if (woken != WAIT_OBJECT_0) return ConsoleStatus::success();  // the break key, acted on next
   DWORD read = 0;
   if (!::ReadConsoleInputW(keyboard_, records_.data(), static_cast<DWORD>(records_.size()),
                            &read)) {
@@ -222,11 +204,11 @@ ConsoleStatus Console::waitAndReadInput() {
   return ConsoleStatus::success();
 }
 
-std::size_t Console::pausesReady(std::size_t limit) const {
+std::size_t WindowsConsoleOwner::keysAtHand(std::size_t limit) const {
   auto codesOf = [](const KeyCodes& codes, unsigned presses) {
     return std::size_t{presses} * (codes.hasSecond ? 2 : 1);
   };
-  std::size_t ready = (heldCode_ ? 1 : 0) + codesOf(press_, pressesLeft_);
+  std::size_t ready = codesOf(press_, pressesLeft_);
   for (std::size_t next = recordStart_; next < recordEnd_ && ready < limit; ++next) {
     const INPUT_RECORD& record = records_[next];
     if (record.EventType != KEY_EVENT) continue;
@@ -237,46 +219,38 @@ std::size_t Console::pausesReady(std::size_t limit) const {
   return std::min(ready, limit);
 }
 
-ConsoleStatus Console::actOnBreak() {
+ConsoleStatus WindowsConsoleOwner::endWithBreak() {
   // Keys typed ahead die with the run, as in the PC's keyboard buffer.
   static_cast<void>(::FlushConsoleInputBuffer(keyboard_));
   recordStart_ = recordEnd_ = 0;
   pressesLeft_ = 0;
-  heldCode_.reset();
   // What the listing wrote goes out before the "^C".
   static_cast<void>(write("^C"));
-  output_.append(L"\r\n");
+  append(L"\r\n", 2);
   cursor_.home();
-  static_cast<void>(flush());
+  static_cast<void>(sendOutput());
   return ConsoleStatus::breakPressed();
 }
 
-ConsoleStatus Console::flush() {
-  ConsoleStatus status = send();
-  output_.clear();
-  lineFeeds_.clear();
-  return status;
-}
+ConsoleStatus WindowsConsoleOwner::sendOutput() { return send(); }
 
-ConsoleStatus Console::send() {
+ConsoleStatus WindowsConsoleOwner::send() {
   std::size_t sent = 0;
-  for (const LineFeed& lineFeed : lineFeeds_) {
-    if (ConsoleStatus status = writeAll(output_.data() + sent, lineFeed.end - sent); !status.ok()) {
-      return status;
-    }
+  ConsoleStatus status = ConsoleStatus::success();
+  for (std::size_t i = 0; i < lineFeedCount_ && status.ok(); ++i) {
+    const LineFeed& lineFeed = lineFeeds_[i];
+    status = writeAll(output_.data() + sent, lineFeed.end - sent);
     sent = lineFeed.end;
-    if (ConsoleStatus status = keepColumnAfterLineFeed(lineFeed.column); !status.ok()) {
-      return status;
-    }
+    if (status.ok()) status = keepColumnAfterLineFeed(lineFeed.column);
   }
-  ConsoleStatus status = writeAll(output_.data() + sent, output_.size() - sent);
-  // What was sent is dropped, whatever became of it; the rest waits.
-  output_.clear();
-  lineFeeds_.clear();
+  if (status.ok()) status = writeAll(output_.data() + sent, outputEnd_ - sent);
+  // What was sent is dropped, whatever became of it: nothing is written twice.
+  outputEnd_ = 0;
+  lineFeedCount_ = 0;
   return status;
 }
 
-ConsoleStatus Console::writeAll(const wchar_t* text, std::size_t count) {
+ConsoleStatus WindowsConsoleOwner::writeAll(const wchar_t* text, std::size_t count) {
   while (count > 0) {
     DWORD written = 0;
     // At most the output limit and a line: the count fits a DWORD.
@@ -290,7 +264,7 @@ ConsoleStatus Console::writeAll(const wchar_t* text, std::size_t count) {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus Console::keepColumnAfterLineFeed(SHORT column) {
+ConsoleStatus WindowsConsoleOwner::keepColumnAfterLineFeed(SHORT column) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(screen_, &info)) return lastFailure();
   if (!::SetConsoleCursorPosition(screen_, COORD{column, info.dwCursorPosition.Y})) {
@@ -299,7 +273,7 @@ ConsoleStatus Console::keepColumnAfterLineFeed(SHORT column) {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus Console::release() {
+ConsoleStatus WindowsConsoleOwner::release() {
   if (!started_) return ConsoleStatus::success();
   started_ = false;
   // The modes go back first, while the close handler would still put them
@@ -315,7 +289,5 @@ ConsoleStatus Console::release() {
   }
   return error == 0 ? ConsoleStatus::success() : ConsoleStatus::failure(error);
 }
-
-void restoreTerminalNow() { putBackChangedNow(); }
 
 }  // namespace console

@@ -21,9 +21,9 @@ namespace {
 
 // ---------------------------------------------------------------- expected rows
 
-tools::CandidateFields candidate(int number) {
+test_support::CandidateFields candidate(int number) {
   std::string n = std::to_string(number);
-  tools::CandidateFields fields;
+  test_support::CandidateFields fields;
   fields.name = "Candidate " + n;
   fields.age = std::to_string(20 + number);
   fields.groupAffiliation = "Group " + n;
@@ -45,10 +45,10 @@ Rows listingRows(int count) {
   return rows;
 }
 
-std::vector<tools::RecordBytes> records(int count) {
-  std::vector<tools::RecordBytes> result;
+std::vector<test_support::RecordBytes> records(int count) {
+  std::vector<test_support::RecordBytes> result;
   for (int number = 1; number <= count; ++number)
-    result.push_back(tools::buildRecord(candidate(number)));
+    result.push_back(test_support::buildRecord(candidate(number)));
   return result;
 }
 
@@ -180,8 +180,8 @@ TEST_F(ListingTest, PartialRecordAtTheEndIsNotListed) {
 TEST_F(ListingTest, RecordsAddedAfterTheStartAreNotListed) {
   ASSERT_NO_FATAL_FAILURE(startListing(2));
   ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
-  ASSERT_EQ(0,
-            directory.append({tools::buildRecord(candidate(3)), tools::buildRecord(candidate(4))}));
+  ASSERT_EQ(0, directory.append({test_support::buildRecord(candidate(3)),
+                                 test_support::buildRecord(candidate(4))}));
   ASSERT_NO_FATAL_FAILURE(watchVoteFile());
   session->type("x");
   ASSERT_TRUE(waitsShowing(*session, listingRows(2)));
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(, CutShortTest, ::testing::Values(480u, 700u),
 TEST_F(ListingTest, BlocksPassedByKeysTypedAheadAreShownBeforeAFailure) {
   ASSERT_NO_FATAL_FAILURE(startListing(100));
   ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
-  ASSERT_EQ(0, directory.truncateTo(30 * tools::kRecordBytes + 200));
+  ASSERT_EQ(0, directory.truncateTo(30 * votes::kVoteRecordSize + 200));
   ASSERT_NO_FATAL_FAILURE(watchVoteFile());
   session->type(std::string(100, 'x'));
   EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(100)));
@@ -464,10 +464,10 @@ class ScreenWidthTest : public ListingTest, public ::testing::WithParamInterface
 // line as wide as the screen is followed by an empty row.
 TEST_P(ScreenWidthTest, LineAsWideAsTheScreenIsFollowedByAnEmptyRow) {
   const auto width = static_cast<std::size_t>(GetParam().columns);
-  tools::CandidateFields fields = candidate(1);
+  test_support::CandidateFields fields = candidate(1);
   fields.yearsBbsing = std::string(width - 19, 'Y');  // after the 19-column label
   fields.generalComment = std::string(width, 'C');
-  ASSERT_EQ(0, directory.write({tools::buildRecord(fields)}));
+  ASSERT_EQ(0, directory.write({test_support::buildRecord(fields)}));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing({25, GetParam().columns})));
 
   Rows expected = {"             Name: Candidate 1",
@@ -492,9 +492,10 @@ INSTANTIATE_TEST_SUITE_P(, ScreenWidthTest,
                          caseName);
 
 TEST_F(ListingTest, NewWidthCountsFromTheNextLineAfterAResize) {
-  tools::CandidateFields second = candidate(2);
+  test_support::CandidateFields second = candidate(2);
   second.generalComment = std::string(40, 'C');
-  ASSERT_EQ(0, directory.write({tools::buildRecord(candidate(1)), tools::buildRecord(second)}));
+  ASSERT_EQ(0, directory.write(
+                   {test_support::buildRecord(candidate(1)), test_support::buildRecord(second)}));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing({25, 80})));
   ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   session->resize({25, 40});
@@ -541,9 +542,9 @@ class TextBytesTest : public ListingTest, public ::testing::WithParamInterface<T
 // Texts are code page 437: every byte shows as its PC glyph, except the few
 // the PC's console acted on, and none reaches the terminal as a control.
 TEST_P(TextBytesTest, NameShowsAsThePcScreenShowedIt) {
-  tools::CandidateFields fields = candidate(1);
+  test_support::CandidateFields fields = candidate(1);
   fields.name = GetParam().bytes;
-  ASSERT_EQ(0, directory.write({tools::buildRecord(fields)}));
+  ASSERT_EQ(0, directory.write({test_support::buildRecord(fields)}));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing()));
   Rows expected = GetParam().nameRows;
   Rows rest = blockRows(fields);

@@ -6,20 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace tools {
+#include "posix/retry.h"
+
+namespace test_support {
 namespace {
 
-struct StringField {
-  std::size_t offset;
-  std::size_t room;
-};
-constexpr StringField kName{kNameOffset, 60};
-constexpr StringField kAge{kAgeOffset, 3};
-constexpr StringField kGroup{kGroupOffset, 40};
-constexpr StringField kYears{kYearsOffset, 255};
-constexpr StringField kComment{kCommentOffset, 80};
-
-void putInRoom(RecordBytes& record, StringField field, std::string_view text) {
+void putInRoom(RecordBytes& record, votes::TextField field, std::string_view text) {
   text = text.substr(0, field.room);
   putCountedString(record, field.offset, static_cast<std::uint8_t>(text.size()), text);
 }
@@ -28,11 +20,8 @@ int writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
   while (size > 0) {
     // In pieces that fit the unsigned count Windows's write takes.
     const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 16));
-    ssize_t written = ::write(fd, bytes, piece);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
+    auto written = posix::retryInterrupted([&] { return ::write(fd, bytes, piece); });
+    if (written < 0) return errno;
     bytes += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -44,7 +33,7 @@ int writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
 void putCountedString(RecordBytes& record, std::size_t offset, std::uint8_t lengthByte,
                       std::string_view text) {
   record[offset] = lengthByte;
-  std::size_t room = kRecordBytes - offset - 1;
+  std::size_t room = record.size() - offset - 1;
   std::size_t count = std::min(text.size(), room);
   std::copy_n(text.begin(), count, record.begin() + static_cast<std::ptrdiff_t>(offset + 1));
 }
@@ -58,11 +47,11 @@ void putCount(RecordBytes& record, std::size_t offset, std::int16_t value) {
 RecordBytes buildRecord(const CandidateFields& fields, std::uint8_t filler) {
   RecordBytes record;
   record.fill(filler);
-  putInRoom(record, kName, fields.name);
-  putInRoom(record, kAge, fields.age);
-  putInRoom(record, kGroup, fields.groupAffiliation);
-  putInRoom(record, kYears, fields.yearsBbsing);
-  putInRoom(record, kComment, fields.generalComment);
+  putInRoom(record, votes::kNameField, fields.name);
+  putInRoom(record, votes::kAgeField, fields.age);
+  putInRoom(record, votes::kGroupAffiliationField, fields.groupAffiliation);
+  putInRoom(record, votes::kYearsBbsingField, fields.yearsBbsing);
+  putInRoom(record, votes::kGeneralCommentField, fields.generalComment);
   putCount(record, kYesOffset, fields.yesVotes);
   putCount(record, kNoOffset, fields.noVotes);
   return record;
@@ -117,4 +106,4 @@ std::vector<CandidateFields> everyDrawnByte() {
   return records;
 }
 
-}  // namespace tools
+}  // namespace test_support

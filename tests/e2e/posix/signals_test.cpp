@@ -21,8 +21,8 @@ namespace {
 const std::string kFirstComment = "First comment";
 const std::string kSecondComment = "Second comment";
 
-tools::RecordBytes firstCandidate() {
-  tools::CandidateFields fields;
+test_support::RecordBytes firstCandidate() {
+  test_support::CandidateFields fields;
   fields.name = "First Candidate";
   fields.age = "42";
   fields.groupAffiliation = "Sysops";
@@ -30,14 +30,14 @@ tools::RecordBytes firstCandidate() {
   fields.generalComment = kFirstComment;
   fields.yesVotes = 7;
   fields.noVotes = 2;
-  return tools::buildRecord(fields);
+  return test_support::buildRecord(fields);
 }
 
 // The second block is built to show where the console wraps on a narrow
 // screen: the name runs past column 40 with a PC glyph (0xC9) landing in
 // column 40 itself, and the group line is exactly 40 columns wide.
-tools::RecordBytes secondCandidate() {
-  tools::CandidateFields fields;
+test_support::RecordBytes secondCandidate() {
+  test_support::CandidateFields fields;
   fields.name =
       "Second Candidate, of\xC9"
       "and the long name";
@@ -47,7 +47,7 @@ tools::RecordBytes secondCandidate() {
   fields.generalComment = kSecondComment;
   fields.yesVotes = 5;
   fields.noVotes = -1;
-  return tools::buildRecord(fields);
+  return test_support::buildRecord(fields);
 }
 
 // The second block's rows on a 40-column screen.

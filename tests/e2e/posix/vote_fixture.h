@@ -22,7 +22,7 @@ std::string pcGlyphs(std::string_view bytes);
 
 // The ten rows a record's block shows, trailing blanks trimmed, with every
 // byte of its texts as its glyph (none acted on).
-std::vector<std::string> blockRows(const tools::CandidateFields& fields);
+std::vector<std::string> blockRows(const test_support::CandidateFields& fields);
 
 class VoteDirectory {
  public:
@@ -32,9 +32,9 @@ class VoteDirectory {
 
   // Writes the vote file: the records, then `tailBytes` of a partial record.
   // Returns 0 or the errno of the failure.
-  int write(const std::vector<tools::RecordBytes>& records, std::size_t tailBytes = 0) const;
+  int write(const std::vector<test_support::RecordBytes>& records, std::size_t tailBytes = 0) const;
   // Adds records at the end of the vote file, as the board would.
-  int append(const std::vector<tools::RecordBytes>& records) const;
+  int append(const std::vector<test_support::RecordBytes>& records) const;
   // Cuts the vote file to `size` bytes.
   int truncateTo(std::size_t size) const;
 

@@ -46,7 +46,7 @@ std::string pcGlyphs(std::string_view bytes) {
   return out;
 }
 
-std::vector<std::string> blockRows(const tools::CandidateFields& fields) {
+std::vector<std::string> blockRows(const test_support::CandidateFields& fields) {
   std::vector<std::string> rows = {"             Name: " + pcGlyphs(fields.name),
                                    "              Age: " + pcGlyphs(fields.age),
                                    "Group Affiliation: " + pcGlyphs(fields.groupAffiliation),
@@ -67,16 +67,16 @@ std::string votelistBinary() {
   return VOTELIST_BINARY;
 }
 
-int VoteDirectory::write(const std::vector<tools::RecordBytes>& records,
+int VoteDirectory::write(const std::vector<test_support::RecordBytes>& records,
                          std::size_t tailBytes) const {
-  return tools::writeVoteFile(voteFile(), records, tailBytes);
+  return test_support::writeVoteFile(voteFile(), records, tailBytes);
 }
 
-int VoteDirectory::append(const std::vector<tools::RecordBytes>& records) const {
+int VoteDirectory::append(const std::vector<test_support::RecordBytes>& records) const {
   int fd = ::open(voteFile().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return errno;
   int error = 0;
-  for (const tools::RecordBytes& record : records) {
+  for (const test_support::RecordBytes& record : records) {
     if (::write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size())) {
       error = errno != 0 ? errno : EIO;
       break;

@@ -1,4 +1,4 @@
-#include "pty_session.h"
+#include "drained_pty.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -99,7 +99,7 @@ std::uint64_t StreamHash::value() const {
   return last.state_;
 }
 
-PtySession::~PtySession() {
+DrainedPty::~DrainedPty() {
   if (pid_ > 0) ::kill(pid_, SIGKILL);
   for (std::thread& reader : readers_) reader.join();
   stopFeeder();
@@ -107,7 +107,7 @@ PtySession::~PtySession() {
   if (master_ >= 0) ::close(master_);
 }
 
-bool PtySession::start(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
+bool DrainedPty::start(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
                        const DrainOptions& drain, std::string& error) {
   static const bool handlerInstalled = (installStopFeederHandler(), true);
   (void)handlerInstalled;
@@ -116,12 +116,12 @@ bool PtySession::start(const std::vector<std::string>& argv, const std::string& 
   pid_ = startOnPty(argv, dir, rawSlave, master_, error);
   if (pid_ < 0) return false;
   for (int i = 0; i < drain_.readers; ++i) {
-    readers_.emplace_back(&PtySession::read, this, static_cast<std::size_t>(i));
+    readers_.emplace_back(&DrainedPty::read, this, static_cast<std::size_t>(i));
   }
   return true;
 }
 
-void PtySession::read(std::size_t reader) {
+void DrainedPty::read(std::size_t reader) {
   std::unique_ptr<unsigned char[]> buffer(new unsigned char[drain_.readBytes]);
   bool alone = drain_.readers == 1;
   for (;;) {
@@ -155,7 +155,7 @@ void PtySession::read(std::size_t reader) {
   readerEnded_.notify_all();
 }
 
-void PtySession::feed(std::size_t count, Clock::time_point until, char key) {
+void DrainedPty::feed(std::size_t count, Clock::time_point until, char key) {
   struct Done {
     std::atomic<bool>& flag;
     ~Done() { flag.store(true); }
@@ -180,13 +180,13 @@ void PtySession::feed(std::size_t count, Clock::time_point until, char key) {
   }
 }
 
-void PtySession::joinFeeder() {
+void DrainedPty::joinFeeder() {
   if (feeder_.joinable()) feeder_.join();
   feederDone_.store(false);
   stopFeeding_.store(false);
 }
 
-void PtySession::awaitFeeder() {
+void DrainedPty::awaitFeeder() {
   while (feeder_.joinable() && !feederDone_.load()) {
     {
       // A write to the master never fails once the slave is closed: it
@@ -199,7 +199,7 @@ void PtySession::awaitFeeder() {
   stopFeeder();
 }
 
-void PtySession::stopFeeder() {
+void DrainedPty::stopFeeder() {
   if (!feeder_.joinable()) return;
   stopFeeding_.store(true);
   while (!feederDone_.load()) {
@@ -209,22 +209,22 @@ void PtySession::stopFeeder() {
   joinFeeder();
 }
 
-void PtySession::typeKeys(std::size_t count) {
+void DrainedPty::typeKeys(std::size_t count) {
   awaitFeeder();
-  feeder_ = std::thread(&PtySession::feed, this, count, Clock::time_point::max(), 'x');
+  feeder_ = std::thread(&DrainedPty::feed, this, count, Clock::time_point::max(), 'x');
 }
 
-void PtySession::typeKeysUntil(Clock::time_point until) {
+void DrainedPty::typeKeysUntil(Clock::time_point until) {
   awaitFeeder();
-  feeder_ = std::thread(&PtySession::feed, this, 0, until, 'x');
+  feeder_ = std::thread(&DrainedPty::feed, this, 0, until, 'x');
 }
 
-void PtySession::typeBreak() {
+void DrainedPty::typeBreak() {
   awaitFeeder();
-  feeder_ = std::thread(&PtySession::feed, this, 1, Clock::time_point::max(), kBreakKey);
+  feeder_ = std::thread(&DrainedPty::feed, this, 1, Clock::time_point::max(), kBreakKey);
 }
 
-bool PtySession::waitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+bool DrainedPty::waitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
   constexpr std::chrono::milliseconds kStep{10};
   Clock::time_point giveUp = Clock::now() + limit;
   std::uint64_t seen = bytesSoFar();
@@ -246,7 +246,7 @@ bool PtySession::waitQuiet(std::chrono::milliseconds quiet, std::chrono::millise
   return false;
 }
 
-bool PtySession::finish(RunResult& result, std::string& failure, std::chrono::milliseconds limit) {
+bool DrainedPty::finish(RunResult& result, std::string& failure, std::chrono::milliseconds limit) {
   bool closedInTime = true;
   {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -76,12 +76,12 @@ class StreamHash {
   std::uint64_t total_ = 0;
 };
 
-class PtySession {
+class DrainedPty {
  public:
-  PtySession() = default;
-  PtySession(const PtySession&) = delete;
-  PtySession& operator=(const PtySession&) = delete;
-  ~PtySession();  // a child still running is killed and reaped
+  DrainedPty() = default;
+  DrainedPty(const DrainedPty&) = delete;
+  DrainedPty& operator=(const DrainedPty&) = delete;
+  ~DrainedPty();  // a child still running is killed and reaped
 
   // Launches the program and starts the readers; false with `error` set.
   bool start(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,

@@ -1,4 +1,4 @@
-// The one owner of the console on Windows: the PC console's screen and
+// The console owner on Windows: the PC console's screen and
 // keyboard over the process's console (CONOUT$ and CONIN$), never standard
 // input or output.
 //
@@ -11,7 +11,7 @@
 // glyph).
 //
 // Output is kept in one buffer and written out when the console is about to
-// wait for a key, once 8 K characters are waiting, at the end, at the break
+// wait for a key, once kOutputLimit characters are waiting, at the end, at the break
 // key and before a failure is reported.
 #pragma once
 
@@ -20,10 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/console_status.h"
 #include "console/dos_cursor.h"
@@ -40,18 +37,15 @@ struct SavedConsole {
   WORD attributes = 0;
 };
 
-class Console {
+class WindowsConsoleOwner {
  public:
-  // Takes all the memory the console needs, before the console is touched.
-  Console();
-  Console(const Console&) = delete;
-  Console& operator=(const Console&) = delete;
-  // A last resort, for a way out that did not release: the result has no
-  // one left to go to.
-  ~Console() { static_cast<void>(release()); }
+  WindowsConsoleOwner() = default;
+  WindowsConsoleOwner(const WindowsConsoleOwner&) = delete;
+  WindowsConsoleOwner& operator=(const WindowsConsoleOwner&) = delete;
+  // A last resort, for a way out that did not release: its result is ignored.
+  ~WindowsConsoleOwner() { static_cast<void>(release()); }
 
-  // The operations of console/console.h, as the POSIX console has them;
-  // only what differs is said here.
+  // The operations of console/console.h; only what is Windows' own is said here.
 
   // Opens the console, saves its modes, takes the control events and sets
   // the modes.
@@ -60,49 +54,56 @@ class Console {
   // then on takes them too.
   ConsoleStatus clearScreen();
   ConsoleStatus writeLine(std::string_view text);
-  ConsoleStatus readKey(std::uint8_t& code);
-  [[nodiscard]] std::size_t pausesReady(std::size_t limit) const;
-  ConsoleStatus flush();
+  ConsoleStatus sendOutput();
+  ConsoleStatus takeNoted();
+  bool takeKey(KeyCodes& codes);
+  bool inputAtHand();
+  ConsoleStatus waitForInput();
+  ConsoleStatus endWithBreak();
+  std::size_t keysAtHand(std::size_t limit) const;
   // Puts the modes, the colours and the control handler back and closes the
   // console.
   ConsoleStatus release();
 
  private:
   ConsoleStatus openAndSave();
-  ConsoleStatus actOnBreak();
   ConsoleStatus write(std::string_view text);
+  void append(const wchar_t* text, std::size_t count);
   ConsoleStatus send();
   ConsoleStatus writeAll(const wchar_t* text, std::size_t count);
   ConsoleStatus keepColumnAfterLineFeed(SHORT column);
-  bool takeCode(std::uint8_t& code);
   void takeRecord(const INPUT_RECORD& record);
-  ConsoleStatus waitAndReadInput();
 
   static constexpr std::size_t kRecordChunk = 128;
+  // Output is sent once this many characters wait.
+  static constexpr std::size_t kOutputLimit = std::size_t{8} * 1024;
+  // Line feeds that keep a column, waiting in the output at most; more send it.
+  static constexpr std::size_t kMostLineFeeds = 256;
 
   SavedConsole saved_;
   HANDLE keyboard_ = INVALID_HANDLE_VALUE;
   HANDLE screen_ = INVALID_HANDLE_VALUE;
   DosCursor cursor_;
-  std::wstring output_;
+  // The limit, a longest line past it (each byte a glyph and a row's line
+  // end), and the break key's "^C".
+  std::array<wchar_t, kOutputLimit + 3 * 255 + 2 + 8> output_;
+  std::size_t outputEnd_ = 0;
   // Where a line feed in output_ must be followed by putting the cursor
   // back in its column: the console's line feed also returns to the edge.
   struct LineFeed {
     std::size_t end;  // just past the line feed in output_
     SHORT column;
   };
-  std::vector<LineFeed> lineFeeds_;
+  std::array<LineFeed, kMostLineFeeds> lineFeeds_;
+  std::size_t lineFeedCount_ = 0;
   std::array<INPUT_RECORD, kRecordChunk> records_{};
   std::size_t recordStart_ = 0;
   std::size_t recordEnd_ = 0;
   KeyCodes press_;            // the codes of the key record being taken
   unsigned pressesLeft_ = 0;  // its repeat count, less the presses taken
-  std::optional<std::uint8_t> heldCode_;
   bool started_ = false;
 };
 
-// For a way out that cannot release the console (std::terminate): puts the
-// console's saved modes back at once, if a console has changed them.
-void restoreTerminalNow();
+using PlatformConsoleOwner = WindowsConsoleOwner;
 
 }  // namespace console

@@ -26,12 +26,12 @@ constexpr int kRecords = 3000;
 // Keys for far more output than the terminal holds.
 constexpr std::size_t kKeysAhead = 2000;
 
-std::vector<tools::RecordBytes> manyRecords() {
-  std::vector<tools::RecordBytes> records;
+std::vector<test_support::RecordBytes> manyRecords() {
+  std::vector<test_support::RecordBytes> records;
   for (int number = 1; number <= kRecords; ++number) {
     std::string n = std::to_string(number);
     records.push_back(
-        tools::buildRecord({"Candidate " + n, "30", "Group", "2", "Comment " + n, 1, 0}));
+        test_support::buildRecord({"Candidate " + n, "30", "Group", "2", "Comment " + n, 1, 0}));
   }
   return records;
 }

@@ -15,12 +15,12 @@ namespace {
 constexpr int kRecords = 3;
 constexpr std::string_view kNameRow = "Name: Candidate ";
 
-std::vector<tools::RecordBytes> threeRecords() {
-  std::vector<tools::RecordBytes> records;
+std::vector<test_support::RecordBytes> threeRecords() {
+  std::vector<test_support::RecordBytes> records;
   for (int number = 1; number <= kRecords; ++number) {
-    tools::CandidateFields fields;
+    test_support::CandidateFields fields;
     fields.name = "Candidate " + std::to_string(number);
-    records.push_back(tools::buildRecord(fields));
+    records.push_back(test_support::buildRecord(fields));
   }
   return records;
 }

@@ -44,7 +44,7 @@ std::wstring trimmed(std::wstring row) {
   return row;
 }
 
-Rows blockRows(const tools::CandidateFields& fields) {
+Rows blockRows(const test_support::CandidateFields& fields) {
   Rows rows = {L"             Name: " + glyphs(fields.name),
                L"              Age: " + glyphs(fields.age),
                L"Group Affiliation: " + glyphs(fields.groupAffiliation),
@@ -59,7 +59,7 @@ Rows blockRows(const tools::CandidateFields& fields) {
   return rows;
 }
 
-tools::CandidateFields candidate(int number) {
+test_support::CandidateFields candidate(int number) {
   std::string n = std::to_string(number);
   return {"Candidate " + n,
           std::to_string(20 + number),
@@ -70,10 +70,10 @@ tools::CandidateFields candidate(int number) {
           static_cast<std::int16_t>(-number)};
 }
 
-std::vector<tools::RecordBytes> records(int count) {
-  std::vector<tools::RecordBytes> all;
+std::vector<test_support::RecordBytes> records(int count) {
+  std::vector<test_support::RecordBytes> all;
   for (int number = 1; number <= count; ++number)
-    all.push_back(tools::buildRecord(candidate(number)));
+    all.push_back(test_support::buildRecord(candidate(number)));
   return all;
 }
 
@@ -104,8 +104,8 @@ class VotelistTest : public ::testing::Test {
   }
 
   fs::path voteFile() const { return directory_ / "NUVVOTES.DAT"; }
-  void writeVotes(const std::vector<tools::RecordBytes>& all, std::size_t tail = 0) {
-    ASSERT_EQ(tools::writeVoteFile(voteFile().string(), all, tail), 0);
+  void writeVotes(const std::vector<test_support::RecordBytes>& all, std::size_t tail = 0) {
+    ASSERT_EQ(test_support::writeVoteFile(voteFile().string(), all, tail), 0);
   }
 
   void start(const fs::path& standardOutput = {}) {
@@ -144,7 +144,7 @@ class VotelistTest : public ::testing::Test {
   }
   // Waits at the pause after `fields`: the block is the last one shown,
   // and the cursor is at the start of the row below it.
-  ::testing::AssertionResult waitsAfter(const tools::CandidateFields& fields) const {
+  ::testing::AssertionResult waitsAfter(const test_support::CandidateFields& fields) const {
     if (!session_->waitUntilWaiting()) {
       return ::testing::AssertionFailure() << "still busy:\n" << screenText();
     }
@@ -298,9 +298,9 @@ TEST_F(VotelistTest, StandardOutputRedirectedHoldsOnlyTheReport) {
 }
 
 TEST_F(VotelistTest, CommentAsWideAsTheScreenIsFollowedByAnEmptyRow) {
-  tools::CandidateFields full = candidate(1);
+  test_support::CandidateFields full = candidate(1);
   full.generalComment = std::string(kColumns, 'w');
-  ASSERT_NO_FATAL_FAILURE(writeVotes({tools::buildRecord(full)}));
+  ASSERT_NO_FATAL_FAILURE(writeVotes({test_support::buildRecord(full)}));
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_TRUE(session_->waitUntilWaiting());
   Rows expected = blockRows(full);
@@ -314,9 +314,10 @@ TEST_F(VotelistTest, CommentAsWideAsTheScreenIsFollowedByAnEmptyRow) {
 }
 
 TEST_F(VotelistTest, NewWidthCountsFromTheBufferSizeEvent) {
-  tools::CandidateFields wide = candidate(2);
+  test_support::CandidateFields wide = candidate(2);
   wide.generalComment = std::string(60, 'w');
-  ASSERT_NO_FATAL_FAILURE(writeVotes({tools::buildRecord(candidate(1)), tools::buildRecord(wide)}));
+  ASSERT_NO_FATAL_FAILURE(
+      writeVotes({test_support::buildRecord(candidate(1)), test_support::buildRecord(wide)}));
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_TRUE(waitsAfter(candidate(1)));
   session_->narrowTo(40);
@@ -336,12 +337,12 @@ TEST_F(VotelistTest, NewWidthCountsFromTheBufferSizeEvent) {
 }
 
 TEST_F(VotelistTest, EveryByteValueIsDrawnAsItsGlyphAndTheControlsActAsOnThePc) {
-  std::vector<tools::CandidateFields> all = tools::everyDrawnByte();
-  tools::CandidateFields acting;
+  std::vector<test_support::CandidateFields> all = test_support::everyDrawnByte();
+  test_support::CandidateFields acting;
   acting.generalComment = "\bAB\aC\bD\nE\rF";
-  std::vector<tools::RecordBytes> bytes;
-  for (const auto& fields : all) bytes.push_back(tools::buildRecord(fields));
-  bytes.push_back(tools::buildRecord(acting));
+  std::vector<test_support::RecordBytes> bytes;
+  for (const auto& fields : all) bytes.push_back(test_support::buildRecord(fields));
+  bytes.push_back(test_support::buildRecord(acting));
   ASSERT_NO_FATAL_FAILURE(writeVotes(bytes));
   ASSERT_NO_FATAL_FAILURE(start());
   for (const auto& fields : all) {

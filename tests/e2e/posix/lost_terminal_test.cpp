@@ -22,15 +22,15 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kFirstComment = "First comment";
 
-std::vector<tools::RecordBytes> twoRecords() {
-  tools::CandidateFields fields;
+std::vector<test_support::RecordBytes> twoRecords() {
+  test_support::CandidateFields fields;
   fields.name = "First Candidate";
   fields.age = "42";
   fields.generalComment = kFirstComment;
-  tools::RecordBytes first = tools::buildRecord(fields);
+  test_support::RecordBytes first = test_support::buildRecord(fields);
   fields.name = "Second Candidate";
   fields.generalComment = "Second comment";
-  return {first, tools::buildRecord(fields)};
+  return {first, test_support::buildRecord(fields)};
 }
 
 using e2e::PrintTo;

@@ -1,4 +1,4 @@
-// Faults around the listing: memory running out, a terminal whose settings
+// Faults around the listing: too little memory, a terminal whose settings
 // cannot be put back, no descriptor left to open. Each ends with the
 // failure reported and its number as the status, never with a signal.
 #include <gtest/gtest.h>
@@ -16,14 +16,14 @@ namespace {
 
 const std::string kLastComment = "Second comment";
 
-std::vector<tools::RecordBytes> twoRecords() {
-  tools::CandidateFields fields;
+std::vector<test_support::RecordBytes> twoRecords() {
+  test_support::CandidateFields fields;
   fields.name = "First Candidate";
   fields.generalComment = "First comment";
-  tools::RecordBytes first = tools::buildRecord(fields);
+  test_support::RecordBytes first = test_support::buildRecord(fields);
   fields.name = "Second Candidate";
   fields.generalComment = kLastComment;
-  return {first, tools::buildRecord(fields)};
+  return {first, test_support::buildRecord(fields)};
 }
 
 // The program at `name` in /usr/bin or /bin, or "" when there is none.
@@ -54,14 +54,13 @@ class FaultTest : public ::testing::Test {
   std::unique_ptr<PtySession> session;
 };
 
-enum class LimitOutcome { notStarted, outOfMemory, listed };
+enum class LimitOutcome { notStarted, listed };
 
 class AddressSpaceTest : public FaultTest {
  protected:
   // Runs votelist under an address-space limit of `limit` bytes and checks
-  // that it listed, or ended with error 12 reported, or never got as far as
-  // running (the loader's status 127, with nothing shown); the terminal is
-  // left as it was found in every case.
+  // that it listed, or never got as far as running (the loader's status 127,
+  // with nothing shown); the terminal is left as it was found in every case.
   LimitOutcome runUnder(long limit) {
     SCOPED_TRACE("--as=" + std::to_string(limit));
     if (!startSession(session, wrapped({prlimit, "--as=" + std::to_string(limit)}))) {
@@ -78,10 +77,6 @@ class AddressSpaceTest : public FaultTest {
       EXPECT_EQ(session->transcript().back(), kLastComment);
       return LimitOutcome::listed;
     }
-    if (*status == ExitStatus::exitedWith(12)) {
-      EXPECT_EQ(session->capturedStandardOutput(), "Runtime error 012 at 0003:0020.\r\n");
-      return LimitOutcome::outOfMemory;
-    }
     EXPECT_EQ(*status, ExitStatus::exitedWith(127)) << describe(*status);
     EXPECT_EQ(session->rawOutput().find("\x1b[2J"), std::string::npos) << "it had started";
     return LimitOutcome::notStarted;
@@ -90,11 +85,11 @@ class AddressSpaceTest : public FaultTest {
   std::string prlimit = systemProgram("prlimit");
 };
 
-// From too little address space to load the program up to enough to list:
-// in coarse steps up to the first limit the program starts with, then in
-// fine steps from just below it, through the limits where the memory runs
-// out, to well past them.
-TEST_F(AddressSpaceTest, EveryLimitListsOrEndsWithError12) {
+// The run takes no memory once it has started: from too little address
+// space to load the program up to well past enough, every limit either keeps
+// it from starting or lets it list whole. In coarse steps up to the first
+// limit the program starts with, then in fine steps from just below it.
+TEST_F(AddressSpaceTest, EveryLimitListsOrKeepsTheProgramFromStarting) {
 #ifdef VOTELIST_SANITIZED
   GTEST_SKIP() << "the sanitizers cannot run under an address-space limit";
 #endif
@@ -106,15 +101,14 @@ TEST_F(AddressSpaceTest, EveryLimitListsOrEndsWithError12) {
     firstStart += kCoarseStep;
   }
   int listed = 0;
-  int outOfMemory = 0;
+  int notStarted = 0;
   for (long limit = firstStart - kCoarseStep; limit < firstStart + (2 << 20); limit += kFineStep) {
     LimitOutcome outcome = runUnder(limit);
     listed += outcome == LimitOutcome::listed ? 1 : 0;
-    outOfMemory += outcome == LimitOutcome::outOfMemory ? 1 : 0;
+    notStarted += outcome == LimitOutcome::notStarted ? 1 : 0;
   }
-  EXPECT_GT(outOfMemory, 0) << "no limit ran out of memory";
+  EXPECT_GT(notStarted, 0) << "every limit was enough to start";
   EXPECT_GT(listed, 0) << "no limit was enough to list";
-  RecordProperty("outOfMemoryRuns", outOfMemory);
 }
 
 // The last TCSETS on the terminal is the one that puts its settings back:

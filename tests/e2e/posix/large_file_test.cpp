@@ -15,13 +15,14 @@ constexpr int kRecords = 32770;
 // queue holds, so typing never blocks while the program waits to write.
 constexpr std::size_t kKeysAhead = 1024;
 
-std::vector<tools::RecordBytes> numberedRecords(int count) {
-  std::vector<tools::RecordBytes> records;
+std::vector<test_support::RecordBytes> numberedRecords(int count) {
+  std::vector<test_support::RecordBytes> records;
   records.reserve(static_cast<std::size_t>(count));
   for (int number = 1; number <= count; ++number) {
     std::string n = std::to_string(number);
-    records.push_back(tools::buildRecord({"Candidate " + n, "30", "Group", "2", "Comment " + n,
-                                          static_cast<std::int16_t>(number % 1000), 0}));
+    records.push_back(
+        test_support::buildRecord({"Candidate " + n, "30", "Group", "2", "Comment " + n,
+                                   static_cast<std::int16_t>(number % 1000), 0}));
   }
   return records;
 }

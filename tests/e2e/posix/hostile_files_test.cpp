@@ -17,8 +17,8 @@ const std::string kClearScreen = "\x1b[H\x1b[2J";
 
 // ---------------------------------------------------------------- helpers
 
-tools::CandidateFields candidate(const std::string& name) {
-  tools::CandidateFields fields;
+test_support::CandidateFields candidate(const std::string& name) {
+  test_support::CandidateFields fields;
   fields.name = name;
   fields.age = "42";
   fields.groupAffiliation = "Sysops";
@@ -39,7 +39,7 @@ class HostileFileTest : public ::testing::Test {
   void start(const LaunchOptions& options) { ASSERT_TRUE(startSession(session, options)); }
 
   // Lists `records` with a key typed ahead for each pause, to the end.
-  void listWithKeysTypedAhead(const std::vector<tools::RecordBytes>& records,
+  void listWithKeysTypedAhead(const std::vector<test_support::RecordBytes>& records,
                               TerminalSize size = {}, std::size_t tailBytes = 0) {
     ASSERT_EQ(0, directory.write(records, tailBytes));
     ASSERT_TRUE(watched.watch(directory.voteFile()));
@@ -67,8 +67,8 @@ class HostileFileTest : public ::testing::Test {
 
 // The acting bytes, and texts that would retitle the terminal, switch it to
 // the alternate screen or hide the cursor if they reached it as they are.
-tools::CandidateFields actingAndEscapes() {
-  tools::CandidateFields fields;
+test_support::CandidateFields actingAndEscapes() {
+  test_support::CandidateFields fields;
   fields.name = "\x1b]0;pwned\x07";
   fields.groupAffiliation = "\x1b[?1049h";
   fields.yearsBbsing = "\xC2\x9B?25l";  // CSI as UTF-8 would spell it
@@ -91,10 +91,11 @@ const Rows kActingAndEscapesBlock = {
 };
 
 TEST_F(HostileFileTest, EveryByteValueShowsAsThePcShowedItAndNoneReachesTheTerminalAsAControl) {
-  std::vector<tools::CandidateFields> fields = tools::everyDrawnByte();
+  std::vector<test_support::CandidateFields> fields = test_support::everyDrawnByte();
   fields.push_back(actingAndEscapes());
-  std::vector<tools::RecordBytes> records;
-  for (const tools::CandidateFields& record : fields) records.push_back(tools::buildRecord(record));
+  std::vector<test_support::RecordBytes> records;
+  for (const test_support::CandidateFields& record : fields)
+    records.push_back(test_support::buildRecord(record));
   ASSERT_NO_FATAL_FAILURE(listWithKeysTypedAhead(records));
 
   Rows expected;
@@ -129,11 +130,12 @@ TEST_F(HostileFileTest, EveryByteValueShowsAsThePcShowedItAndNoneReachesTheTermi
 // are counted between the line ends in the output.
 TEST_F(HostileFileTest, EveryLengthByteInEveryFieldKeepsTheLinesInBounds) {
   constexpr unsigned char kFiller = 0xB1;  // a three-byte glyph: characters, not bytes, count
-  constexpr std::size_t kOffsets[] = {tools::kNameOffset, tools::kAgeOffset, tools::kGroupOffset,
-                                      tools::kYearsOffset, tools::kCommentOffset};
-  std::vector<tools::RecordBytes> records;
+  constexpr std::size_t kOffsets[] = {test_support::kNameOffset, test_support::kAgeOffset,
+                                      test_support::kGroupOffset, test_support::kYearsOffset,
+                                      test_support::kCommentOffset};
+  std::vector<test_support::RecordBytes> records;
   for (int length = 0; length < 256; ++length) {
-    tools::RecordBytes record;
+    test_support::RecordBytes record;
     record.fill(kFiller);
     for (std::size_t offset : kOffsets) record[offset] = static_cast<std::uint8_t>(length);
     records.push_back(record);
@@ -179,10 +181,11 @@ TEST_F(HostileFileTest, FifoAsTheVoteFileHoldsNoRecord) {
 
 // The open descriptor keeps an unlinked file readable to the end.
 TEST_F(HostileFileTest, VoteFileUnlinkedAtTheFirstPauseIsListedToTheEnd) {
-  std::vector<tools::CandidateFields> fields = {candidate("One"), candidate("Two"),
-                                                candidate("Three")};
-  std::vector<tools::RecordBytes> records;
-  for (const tools::CandidateFields& record : fields) records.push_back(tools::buildRecord(record));
+  std::vector<test_support::CandidateFields> fields = {candidate("One"), candidate("Two"),
+                                                       candidate("Three")};
+  std::vector<test_support::RecordBytes> records;
+  for (const test_support::CandidateFields& record : fields)
+    records.push_back(test_support::buildRecord(record));
   ASSERT_EQ(0, directory.write(records));
   // A second name for the file, to see afterwards that it was not written.
   std::string kept = directory.file("kept.dat");
@@ -195,7 +198,7 @@ TEST_F(HostileFileTest, VoteFileUnlinkedAtTheFirstPauseIsListedToTheEnd) {
   session->type("xxx");
   EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
   Rows expected;
-  for (const tools::CandidateFields& record : fields) {
+  for (const test_support::CandidateFields& record : fields) {
     Rows block = blockRows(record);
     expected.insert(expected.end(), block.begin(), block.end());
   }
