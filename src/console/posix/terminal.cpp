@@ -76,7 +76,8 @@ int Terminal::close() {
   int error = restore();
   // An adopted descriptor may share its flags with others: they are put back.
   if (::fcntl(fd_, F_SETFL, savedFlags_) != 0 && error == 0) error = errno;
-  if (::close(fd_) != 0 && error == 0) error = errno;
+  // Linux releases the descriptor even when a signal interrupts the close.
+  if (::close(fd_) != 0 && errno != EINTR && error == 0) error = errno;
   fd_ = -1;
   raw_ = false;
   return error;
