@@ -5,13 +5,44 @@
 // starts the program as a shell would, whatever the test's own state.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "session_checks.h"
+#include "vote_fixture.h"
 
 namespace e2e {
 namespace {
+
+// 19 columns of label and 21 of name: the name row fills a 40-column screen.
+const std::string kFortyColumnName = "Candidate of 21 chars";
+
+test_support::CandidateFields candidate(int number) {
+  std::string n = std::to_string(number);
+  test_support::CandidateFields fields;
+  fields.name = number == 2 ? kFortyColumnName : "Candidate " + n;
+  fields.age = "3" + n;
+  fields.generalComment = "Comment " + n;
+  return fields;
+}
+
+std::vector<test_support::RecordBytes> records(int count) {
+  std::vector<test_support::RecordBytes> result;
+  for (int number = 1; number <= count; ++number) {
+    result.push_back(test_support::buildRecord(candidate(number)));
+  }
+  return result;
+}
+
+// Every signal there is; the ones that cannot be blocked are left as they are.
+std::vector<int> everySignal() {
+  std::vector<int> all;
+  for (int signal = 1; signal < NSIG; ++signal) all.push_back(signal);
+  return all;
+}
 
 // ---------------------------------------------------------------- the launcher
 
@@ -44,6 +75,129 @@ TEST(LauncherTest, StartsTheProgramWithDefaultActionsAndNoSignalBlocked) {
     EXPECT_EQ(line.substr(line.find_first_not_of(" \t", 7)), "0000000000000000") << line;
   }
   EXPECT_EQ(looked, 2) << session->capturedStandardOutput();
+}
+
+using e2e::PrintTo;
+
+class InheritedStateTest : public ::testing::Test {
+ protected:
+  // SIGQUIT dumps core by default; the tests want the signal, not the file.
+  static void SetUpTestSuite() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_CORE, &limit) == 0) {
+      limit.rlim_cur = 0;
+      ::setrlimit(RLIMIT_CORE, &limit);
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(0, directory.write(records(3)));
+    ASSERT_TRUE(voteFile.watch(directory.voteFile()));
+  }
+  void TearDown() override { EXPECT_TRUE(voteFile.unchanged()); }
+
+  void startAtFirstPause(const LaunchOptions& options) {
+    ASSERT_TRUE(startSession(session, options));
+    ASSERT_TRUE(waitsAfter(1));
+  }
+
+  // The block of record `number` is the last thing written, and the program
+  // sits waiting for a key after it.
+  ::testing::AssertionResult waitsAfter(int number) {
+    std::string comment = candidate(number).generalComment;
+    if (!session->waitFor([&](const PtySession& s) {
+          Rows rows = s.transcript();
+          return !rows.empty() && rows.back() == comment;
+        })) {
+      return ::testing::AssertionFailure() << "no pause after \"" << comment << "\"; shown:\n"
+                                           << show(session->transcript());
+    }
+    if (::testing::AssertionResult waiting = waitsForKey(*session); !waiting) return waiting;
+    if (session->transcript().back() != comment) {
+      return ::testing::AssertionFailure() << "went on past \"" << comment << "\"; shown:\n"
+                                           << show(session->transcript());
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult endsWithBreakKey() {
+    if (auto ended = endsWith(*session, ExitStatus::exitedWith(255)); !ended) return ended;
+    if (session->transcript().back() != "^C") {
+      return ::testing::AssertionFailure() << "no ^C at the end:\n" << show(session->transcript());
+    }
+    return modesRestored(*session);
+  }
+
+  VoteDirectory directory;
+  WatchedFile voteFile;
+  std::unique_ptr<PtySession> session;
+};
+
+// ---------------------------------------------------------------- a blocked mask
+
+struct BlockedCase {
+  const char* name;
+  std::vector<int> blocked;
+  const char* typed;
+  ExitStatus expected;
+};
+
+class BlockedSignalTest : public InheritedStateTest,
+                          public ::testing::WithParamInterface<BlockedCase> {};
+
+// Exec keeps the signals the parent blocked blocked: the program unblocks
+// those it handles, so the keys act as they always do.
+TEST_P(BlockedSignalTest, SignalKeysActAsEver) {
+  LaunchOptions options = directory.listing();
+  options.blockedSignals = GetParam().blocked;
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(options));
+  session->type(GetParam().typed);
+  EXPECT_TRUE(endsWith(*session, GetParam().expected));
+  EXPECT_TRUE(modesRestored(*session));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , BlockedSignalTest,
+    ::testing::Values(
+        BlockedCase{"CtrlCWithSigintBlocked", {SIGINT}, "\x03", ExitStatus::exitedWith(255)},
+        BlockedCase{"CtrlCWithEverySignalBlocked", everySignal(), "\x03",
+                    ExitStatus::exitedWith(255)},
+        BlockedCase{"CtrlBackslashWithEverySignalBlocked", everySignal(), "\x1c",
+                    ExitStatus::killedBy(SIGQUIT)}),
+    caseName);
+
+TEST_F(InheritedStateTest, CtrlZSuspendsWithEverySignalBlocked) {
+  LaunchOptions options = directory.listing();
+  options.blockedSignals = everySignal();
+  options.jobControl = true;
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(options));
+  session->type("\x1a");
+  std::optional<JobEvent> event = session->waitJobEvent();
+  ASSERT_TRUE(event) << "the job-control parent saw nothing";
+  ASSERT_EQ(event->kind, JobEvent::Kind::stopped);
+  EXPECT_TRUE(modesRestored(*session)) << "while stopped";
+  session->resume();
+  ASSERT_TRUE(waitsAfter(1));
+  session->type("\x03");
+  EXPECT_TRUE(endsWithBreakKey());
+}
+
+// With SIGWINCH blocked a resize would never be seen: the second block's name
+// row, as wide as the new screen, must be followed by an empty row.
+TEST_F(InheritedStateTest, ResizeIsFollowedWithSigwinchBlocked) {
+  LaunchOptions options = directory.listing();
+  options.blockedSignals = {SIGWINCH};
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(options));
+  session->resize({25, 40});
+  session->type("x");
+  ASSERT_TRUE(waitsAfter(2));
+  Rows rows = session->transcript();
+  auto name = std::find(rows.begin(), rows.end(), "             Name: " + kFortyColumnName);
+  ASSERT_NE(name, rows.end()) << show(rows);
+  ASSERT_NE(name + 1, rows.end());
+  EXPECT_EQ(*(name + 1), "") << show(rows);
+  session->type("\x03");
+  EXPECT_TRUE(endsWithBreakKey());
 }
 
 }  // namespace
