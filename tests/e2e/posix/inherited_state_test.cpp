@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +44,8 @@ std::vector<int> everySignal() {
   for (int signal = 1; signal < NSIG; ++signal) all.push_back(signal);
   return all;
 }
+
+bool isRaw(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
 
 // ---------------------------------------------------------------- the launcher
 
@@ -196,6 +199,106 @@ TEST_F(InheritedStateTest, ResizeIsFollowedWithSigwinchBlocked) {
   ASSERT_NE(name, rows.end()) << show(rows);
   ASSERT_NE(name + 1, rows.end());
   EXPECT_EQ(*(name + 1), "") << show(rows);
+  session->type("\x03");
+  EXPECT_TRUE(endsWithBreakKey());
+}
+
+// ---------------------------------------------------------------- the user's stty
+
+constexpr cc_t kCtrlX = 0x18;
+constexpr cc_t kCtrlY = 0x19;
+constexpr cc_t kCtrlRightBracket = 0x1D;
+
+struct ControlCharacterCase {
+  const char* name;
+  int slot;    // VINTR, VQUIT, ...
+  cc_t users;  // the user's own character for it, or _POSIX_VDISABLE
+  const char* pcKey;
+  ExitStatus expected;
+};
+
+class RemappedCharacterTest : public InheritedStateTest,
+                              public ::testing::WithParamInterface<ControlCharacterCase> {
+ protected:
+  LaunchOptions remapped() const {
+    LaunchOptions options = directory.listing();
+    ControlCharacterCase remap = GetParam();
+    options.adjustModes = [remap](termios& modes) { modes.c_cc[remap.slot] = remap.users; };
+    return options;
+  }
+};
+
+// After `stty intr ^X` (or `intr undef`, or `quit ^]`) the user's character
+// is an ordinary key that ends one pause; the PC's key still acts; and the
+// user's character is theirs again at the end.
+TEST_P(RemappedCharacterTest, UsersCharacterIsAKeyAndThePcsActs) {
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(remapped()));
+  if (GetParam().users != _POSIX_VDISABLE) {
+    session->type(std::string(1, static_cast<char>(GetParam().users)));
+    ASSERT_TRUE(waitsAfter(2));
+  }
+  session->type(GetParam().pcKey);
+  EXPECT_TRUE(endsWith(*session, GetParam().expected));
+  EXPECT_TRUE(modesRestored(*session));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RemappedCharacterTest,
+    ::testing::Values(ControlCharacterCase{"IntrCtrlX", VINTR, kCtrlX, "\x03",
+                                           ExitStatus::exitedWith(255)},
+                      ControlCharacterCase{"IntrUndefined", VINTR, _POSIX_VDISABLE, "\x03",
+                                           ExitStatus::exitedWith(255)},
+                      ControlCharacterCase{"QuitCtrlRightBracket", VQUIT, kCtrlRightBracket, "\x1c",
+                                           ExitStatus::killedBy(SIGQUIT)}),
+    caseName);
+
+// `stty susp ^Y`: Ctrl-Y is a key, and Ctrl-Z stops the program.
+TEST_F(InheritedStateTest, CtrlZSuspendsWhateverTheUsersSuspendCharacter) {
+  LaunchOptions options = directory.listing();
+  options.jobControl = true;
+  options.adjustModes = [](termios& modes) { modes.c_cc[VSUSP] = kCtrlY; };
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(options));
+  session->type("\x19");
+  ASSERT_TRUE(waitsAfter(2));
+  session->type("\x1a");
+  std::optional<JobEvent> event = session->waitJobEvent();
+  ASSERT_TRUE(event) << "the job-control parent saw nothing";
+  ASSERT_EQ(event->kind, JobEvent::Kind::stopped);
+  EXPECT_TRUE(modesRestored(*session)) << "while stopped";
+  session->resume();
+  ASSERT_TRUE(waitsAfter(2));
+  session->type("\x03");
+  EXPECT_TRUE(endsWithBreakKey());
+}
+
+// The input translations a user may have set: while the listing runs none of
+// them is on, and they all come back at the end.
+constexpr tcflag_t kInputTranslations =
+    IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON;
+
+TEST_F(InheritedStateTest, InputTranslationsAreOffWhileRawAndComeBack) {
+  LaunchOptions options = directory.listing();
+  options.adjustModes = [](termios& modes) { modes.c_iflag |= kInputTranslations; };
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(options));
+  std::optional<termios> raw = session->terminalModes();
+  ASSERT_TRUE(raw);
+  EXPECT_TRUE(isRaw(*raw));
+  EXPECT_EQ(raw->c_iflag & kInputTranslations, 0u) << describe(*raw);
+  session->type("\x03");
+  EXPECT_TRUE(endsWithBreakKey());
+}
+
+// `stty parmrk inpck -ignpar` marks a 0xFF byte by doubling it: one key would
+// end two pauses.
+TEST_F(InheritedStateTest, ByteFFWithParityMarksOnEndsOnePause) {
+  LaunchOptions options = directory.listing();
+  options.adjustModes = [](termios& modes) {
+    modes.c_iflag |= PARMRK | INPCK;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IGNPAR);
+  };
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(options));
+  session->type("\xff");
+  ASSERT_TRUE(waitsAfter(2));
   session->type("\x03");
   EXPECT_TRUE(endsWithBreakKey());
 }
