@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # CI: cross-build votelist for Windows with mingw-w64 into build-win, run its
-# tests under wine and check its package. Needs the Debian packages
-# g++-mingw-w64-x86-64-posix, mingw-w64-x86-64-dev, wine and wine64 (and
-# man-db, groff-base, bsdextrautils and unzip, as the POSIX build does).
+# tests under wine and check its package. Needs the Debian packages listed in
+# .ci/packages/windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

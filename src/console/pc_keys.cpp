@@ -31,7 +31,7 @@ struct PcKeyRow {
 // Indexed by PcKey. Shift leaves the cursor keys as they are; the centre key
 // of the keypad has one code.
 // clang-format off
-constexpr std::array<PcKeyRow, 28> kKeyRows = {{
+constexpr std::array<PcKeyRow, kPcKeyCount> kKeyRows = {{
     {scan(72), scan(72), scan(141), scan(152)},        // up
     {scan(80), scan(80), scan(145), scan(160)},        // down
     {scan(75), scan(75), scan(115), scan(155)},        // left
@@ -62,6 +62,15 @@ constexpr std::array<PcKeyRow, 28> kKeyRows = {{
     {character(27), character(27), character(27), scan(1)},    // escape
 }};
 // clang-format on
+
+// Every key has its row: a row left out would read as no code at all.
+constexpr bool everyKeyHasARow() {
+  for (const PcKeyRow& row : kKeyRows) {
+    if (row.plain.character == 0 && row.plain.scan == 0) return false;
+  }
+  return true;
+}
+static_assert(everyKeyHasARow());
 
 // Alt with a key gives the scan code of its place, the same for either case.
 constexpr std::array<std::uint8_t, 128> buildAltScanCodes() {

@@ -345,18 +345,25 @@ TEST_P(VoteFilePermissionTest, ReadOnlyVoteFileCannotBeOpened) {
   Unprivileged user = unprivilegedUser();
   if (!user.available) GTEST_SKIP() << "no user 'nobody' to drop to";
   namespace fs = std::filesystem;
-  // The program and its file in a directory the unprivileged user can reach.
+  // The program and its file in a directory the unprivileged user can reach,
+  // whatever the temporary directory's own mode (pam_tmpdir gives a 0700 one).
+  std::string base = user.userId ? directoryEveryoneReaches() : directory.path();
+  if (base.empty()) GTEST_SKIP() << "no temporary directory that 'nobody' can reach";
+  TempDirectory reachable(base);
+  ASSERT_FALSE(reachable.path().empty());
   const fs::perms everyoneRx = fs::perms::owner_all | fs::perms::group_read |
                                fs::perms::group_exec | fs::perms::others_read |
                                fs::perms::others_exec;
-  fs::permissions(directory.path(), everyoneRx);
-  std::string binary = directory.file("votelist");
+  fs::permissions(reachable.path(), everyoneRx);
+  std::string binary = reachable.file("votelist");
   fs::copy_file(votelistBinary(), binary);
   fs::permissions(binary, everyoneRx);
-  ASSERT_EQ(0, directory.write(records(1)));
-  fs::permissions(directory.voteFile(), GetParam().mode);
+  std::string reachableVoteFile = reachable.file(kVoteFileName);
+  ASSERT_EQ(0, test_support::writeVoteFile(reachableVoteFile, records(1)));
+  fs::permissions(reachableVoteFile, GetParam().mode);
 
   LaunchOptions options = directory.listing();
+  options.workingDirectory = reachable.path();
   options.argv = {binary};
   options.userId = user.userId;
   options.groupId = user.groupId;

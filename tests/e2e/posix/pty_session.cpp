@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -819,10 +820,39 @@ std::string describe(const termios& modes) {
 
 // ---------------------------------------------------------------- TempDirectory
 
-TempDirectory::TempDirectory() {
+namespace {
+
+std::string systemTemporaryDirectory() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/votelist-e2e-XXXXXX";
+  return base != nullptr && *base != '\0' ? base : "/tmp";
+}
+
+// Whether every directory from the root down to `path` lets others search it.
+bool everyoneCanSearch(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path real = std::filesystem::canonical(path, error);
+  if (error) return false;
+  for (std::filesystem::path at = real;; at = at.parent_path()) {
+    struct stat status {};
+    if (::stat(at.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return false;
+    if (at == at.root_path()) return true;
+  }
+}
+
+}  // namespace
+
+std::string directoryEveryoneReaches() {
+  for (const std::string& base : {systemTemporaryDirectory(), std::string("/tmp"),
+                                  std::string("/var/tmp")}) {
+    if (everyoneCanSearch(base)) return base;
+  }
+  return "";
+}
+
+TempDirectory::TempDirectory() : TempDirectory(systemTemporaryDirectory()) {}
+
+TempDirectory::TempDirectory(const std::string& base) {
+  std::string pattern = base + "/votelist-e2e-XXXXXX";
   if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 

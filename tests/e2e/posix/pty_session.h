@@ -217,11 +217,12 @@ class PtySession {
   std::optional<WakeUp> wokenAt_;
 };
 
-// A fresh directory under the system's temporary directory, removed with all
-// it holds when the object goes.
+// A fresh directory under the system's temporary directory (or under
+// `base`), removed with all it holds when the object goes.
 class TempDirectory {
  public:
   TempDirectory();
+  explicit TempDirectory(const std::string& base);
   ~TempDirectory();
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;
@@ -232,6 +233,11 @@ class TempDirectory {
  private:
   std::string path_;
 };
+
+// A directory where a new directory can be made that every user can reach:
+// $TMPDIR, /tmp or /var/tmp, the first whose every ancestor others may
+// search; "" when there is none.
+std::string directoryEveryoneReaches();
 
 // The terminal-mode fields a program must put back as it found them.
 bool sameTerminalModes(const termios& a, const termios& b);
