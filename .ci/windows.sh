@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # CI: cross-build votelist for Windows with mingw-w64 into build-win, run its
-# tests under wine and check its package. Needs the Debian packages
-# g++-mingw-w64-x86-64-posix, mingw-w64-x86-64-dev, wine and wine64 (and
-# man-db, groff-base, bsdextrautils and unzip, as the POSIX build does).
+# tests under wine and check its package. Needs the Debian packages listed in
+# .ci/packages/windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +18,9 @@ mkdir -p "$WINEPREFIX"
 # wine's background programs outlive the calls that start them, and must not
 # hold this script's output open. It is found again by the same WINEPREFIX
 # and TMPDIR, which stay set here.
+# A server left running for this prefix (an earlier run cut short) would make
+# -p fail: it goes first.
+wineserver -k </dev/null >/dev/null 2>&1 || true
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 # wine's background programs start with a server's first program and keep

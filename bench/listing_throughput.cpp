@@ -49,7 +49,7 @@
 #include <vector>
 
 #include "console/dos_writer.h"
-#include "pty_session.h"
+#include "drained_pty.h"
 #include "record_builder.h"
 #include "votes/render_vote_record.h"
 #include "votes/vote_record.h"
@@ -58,8 +58,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using bench::Clock;
+using bench::DrainedPty;
 using bench::DrainOptions;
-using bench::PtySession;
 using bench::RunResult;
 using std::chrono::milliseconds;
 
@@ -84,6 +84,7 @@ const DrainOptions kSlowDrain{4096, 1, std::chrono::microseconds{100}, nullptr};
 // Texts drawn from words with code page 437 bytes in them: accented letters,
 // box drawing, shades, Greek and symbols, so the glyph encoder meets one-,
 // two- and three-byte glyphs.
+// clang-format off
 const std::vector<std::string_view> kWords = {
     "the", "board", "sysop", "caller", "modem", "echo", "mail", "files", "door", "games",
     "M\x81ller", "Jos\x82", "Garc\xA1" "a", "Fran\x87" "ois", "na\x8Bve", "\x84rger", "S\x94ren",
@@ -91,6 +92,7 @@ const std::vector<std::string_view> kWords = {
     "\xE0\xE1\xE2", "\x9B" "5", "\x9C" "3", "\xF8" "C", "\xAB", "\xAC", "\xAE\xAF", "\xFB", "2400",
     "baud", "ANSI", "ratio", "upload", "night", "since", "years", "helpful", "new", "elite",
 };
+// clang-format on
 
 class TextMaker {
  public:
@@ -108,9 +110,7 @@ class TextMaker {
   }
   // A length between `low` and `high`, inclusive.
   std::size_t length(std::size_t low, std::size_t high) { return low + pick(high - low + 1); }
-  std::int16_t count() {
-    return static_cast<std::int16_t>(static_cast<int>(pick(65536)) - 32768);
-  }
+  std::int16_t count() { return static_cast<std::int16_t>(static_cast<int>(pick(65536)) - 32768); }
 
  private:
   std::size_t pick(std::size_t bound) {
@@ -119,12 +119,12 @@ class TextMaker {
   std::mt19937 random_;
 };
 
-std::vector<tools::RecordBytes> variedRecords(std::size_t count) {
+std::vector<test_support::RecordBytes> variedRecords(std::size_t count) {
   TextMaker maker(20240601u);
-  std::vector<tools::RecordBytes> records;
+  std::vector<test_support::RecordBytes> records;
   records.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    tools::CandidateFields fields;
+    test_support::CandidateFields fields;
     fields.name = maker.text(maker.length(3, 60));
     fields.age = std::to_string(10 + i % 90);
     fields.groupAffiliation = maker.text(maker.length(0, 40));
@@ -133,12 +133,12 @@ std::vector<tools::RecordBytes> variedRecords(std::size_t count) {
     fields.generalComment = maker.text(maker.length(0, 80));
     fields.yesVotes = maker.count();
     fields.noVotes = maker.count();
-    records.push_back(tools::buildRecord(fields));
+    records.push_back(test_support::buildRecord(fields));
   }
   return records;
 }
 
-bool writeVoteFileIn(const fs::path& dir, const std::vector<tools::RecordBytes>& records) {
+bool writeVoteFileIn(const fs::path& dir, const std::vector<test_support::RecordBytes>& records) {
   std::error_code error;
   fs::create_directories(dir, error);
   if (error) {
@@ -146,7 +146,7 @@ bool writeVoteFileIn(const fs::path& dir, const std::vector<tools::RecordBytes>&
     return false;
   }
   fs::path file = dir / "NUVVOTES.DAT";
-  if (int failed = tools::writeVoteFile(file, records); failed != 0) {
+  if (int failed = test_support::writeVoteFile(file, records); failed != 0) {
     std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), std::strerror(failed));
     return false;
   }
@@ -159,8 +159,8 @@ bool writeSparseVoteFileIn(const fs::path& dir, std::size_t count) {
   fs::create_directories(dir, error);
   fs::path file = dir / "NUVVOTES.DAT";
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool made = !error && fd >= 0 &&
-              ::ftruncate(fd, static_cast<off_t>(count * tools::kRecordBytes)) == 0;
+  bool made =
+      !error && fd >= 0 && ::ftruncate(fd, static_cast<off_t>(count * votes::kVoteRecordSize)) == 0;
   int failed = errno;
   if (fd >= 0) ::close(fd);
   if (!made) std::fprintf(stderr, "cannot make %s: %s\n", file.c_str(), std::strerror(failed));
@@ -169,17 +169,19 @@ bool writeSparseVoteFileIn(const fs::path& dir, std::size_t count) {
 
 // The terminal bytes of each record's block, as the console writes them on
 // an 80-column screen: they cut votelist's recorded output into blocks.
-std::vector<std::string> renderedBlocks(const std::vector<tools::RecordBytes>& records) {
+std::vector<std::string> renderedBlocks(const std::vector<test_support::RecordBytes>& records) {
   console::DosWriter writer(bench::kPtyColumns);
   votes::VoteRecord record;
   votes::VoteLines lines;
   std::vector<std::string> blocks;
   blocks.reserve(records.size());
-  for (const tools::RecordBytes& bytes : records) {
+  for (const test_support::RecordBytes& bytes : records) {
     votes::decodeVoteRecord(bytes, record);
     votes::renderVoteRecord(record, lines);
-    std::string block;
-    for (const std::string& line : lines) writer.writeLine(line, block);
+    std::string block(votes::kVoteBlockLines * console::DosWriter::mostBytesFor(255), '\0');
+    char* end = block.data();
+    for (const votes::CountedString& line : lines) end = writer.writeLine(line.view(), end);
+    block.resize(static_cast<std::size_t>(end - block.data()));
     blocks.push_back(std::move(block));
   }
   return blocks;
@@ -249,13 +251,13 @@ bool fail(const std::string& what, const std::string& why) {
 struct Setup {
   std::string votelist;
   std::string responder;
-  std::string against;  // another votelist, timed in the same pairs
+  std::string against;      // another votelist, timed in the same pairs
   fs::path oneRecord;       // directory holding a one-record NUVVOTES.DAT
   fs::path allRecords;      // the 32,767-record one
   fs::path millionRecords;  // the sparse 1,000,000-record one
   fs::path recorded;        // votelist's output, for cat and the floor responder
   fs::path blockSizes;      // how the recorded output falls into blocks
-  std::vector<tools::RecordBytes> records;  // those of allRecords
+  std::vector<test_support::RecordBytes> records;  // those of allRecords
   std::string recordedBytes;
   std::uint64_t recordedHash = 0;
   int pairs = 21;
@@ -268,7 +270,7 @@ struct Setup {
 // status `wantStatus` and its terminal must have taken every key.
 bool runToEnd(const std::vector<std::string>& argv, const fs::path& dir, bool rawSlave,
               std::size_t keys, const DrainOptions& drain, RunResult& result) {
-  PtySession session;
+  DrainedPty session;
   std::string what = argv[0] + " in " + dir.filename().string();
   if (std::string error; !session.start(argv, dir, rawSlave, drain, error)) {
     return fail(what, error);
@@ -372,8 +374,7 @@ bool measureDrains(const Setup& setup) {
       }
       catSeconds[d].push_back(copied.seconds);
       listSeconds[d].push_back(listed.seconds);
-      catReads[d].push_back(static_cast<double>(copied.bytes) /
-                            static_cast<double>(copied.reads));
+      catReads[d].push_back(static_cast<double>(copied.bytes) / static_cast<double>(copied.reads));
     }
   }
   std::printf("\nthe drain: cat and votelist through other readers (median of %d rounds)\n",
@@ -400,10 +401,11 @@ void printCosts(const char* who, double user, double system, const RunResult& ru
   double perRecord = 1e6 / static_cast<double>(kManyRecords);
   const bench::IoCounts& io = run.io;
   double records = static_cast<double>(kManyRecords);
-  std::printf("  %-9s user %6.2f us  system %6.2f us  writes %6.3f  reads %6.3f  bytes/write %8.0f\n",
-              who, user * perRecord, system * perRecord, static_cast<double>(io.syscw) / records,
-              static_cast<double>(io.syscr) / records,
-              io.syscw > 0 ? static_cast<double>(io.wchar) / static_cast<double>(io.syscw) : 0.0);
+  std::printf(
+      "  %-9s user %6.2f us  system %6.2f us  writes %6.3f  reads %6.3f  bytes/write %8.0f\n", who,
+      user * perRecord, system * perRecord, static_cast<double>(io.syscw) / records,
+      static_cast<double>(io.syscr) / records,
+      io.syscw > 0 ? static_cast<double>(io.wchar) / static_cast<double>(io.syscw) : 0.0);
 }
 
 bool measurePairs(const Setup& setup) {
@@ -422,9 +424,8 @@ bool measurePairs(const Setup& setup) {
     bool timingOther = !setup.against.empty();
     // Who goes first changes from pair to pair.
     bool ok = !timingOther || pair % 2 == 1 || listAllByOther(setup, drain, other);
-    ok = ok && (pair % 2 == 1
-                    ? listAll(setup, drain, listed) && catRecorded(setup, drain, copied)
-                    : catRecorded(setup, drain, copied) && listAll(setup, drain, listed));
+    ok = ok && (pair % 2 == 1 ? listAll(setup, drain, listed) && catRecorded(setup, drain, copied)
+                              : catRecorded(setup, drain, copied) && listAll(setup, drain, listed));
     ok = ok && (!timingOther || pair % 2 == 0 || listAllByOther(setup, drain, other));
     if (!ok) return false;
     if (timingOther) {
@@ -457,8 +458,7 @@ bool measurePairs(const Setup& setup) {
               setup.recordedBytes.size(), mb, mb / median(figures.listSeconds),
               mb / median(figures.catSeconds));
   std::printf("  per record (CPU: medians of the pairs; calls: /proc/PID/io of the last pair)\n");
-  printCosts("votelist", median(figures.listUser), median(figures.listSystem),
-             figures.lastListed);
+  printCosts("votelist", median(figures.listUser), median(figures.listSystem), figures.lastListed);
   printCosts("cat", median(figures.catUser), median(figures.catSystem), figures.lastCopied);
   std::printf("  drain reads per run: votelist %llu, cat %llu\n",
               static_cast<unsigned long long>(figures.lastListed.reads),
@@ -466,10 +466,11 @@ bool measurePairs(const Setup& setup) {
   if (!figures.againstRatios.empty()) {
     auto [fewest, most] =
         std::minmax_element(figures.againstRatios.begin(), figures.againstRatios.end());
-    std::printf("  against %s (in the same pairs): its ratio to cat %.3f; votelist/it "
-                "median %.3f, spread %.3f .. %.3f\n",
-                setup.against.c_str(), median(figures.otherToCat), median(figures.againstRatios),
-                *fewest, *most);
+    std::printf(
+        "  against %s (in the same pairs): its ratio to cat %.3f; votelist/it "
+        "median %.3f, spread %.3f .. %.3f\n",
+        setup.against.c_str(), median(figures.otherToCat), median(figures.againstRatios), *fewest,
+        *most);
   }
   if (!sameEveryRun) std::printf("  note: votelist's output was not the same in every run\n");
   return true;
@@ -506,10 +507,12 @@ bool measureSystemCalls(const Setup& setup, const fs::path& temp) {
     std::size_t keys;
   };
   fs::path table = temp / "strace.txt";
+  // clang-format off
   std::vector<Traced> runs = {
       {"votelist", {setup.votelist}, false, kManyRecords},
       {"cat", {"cat", setup.recorded.string()}, true, 0},
   };
+  // clang-format on
   for (const Traced& traced : runs) {
     std::vector<std::string> argv = {"strace", "-f", "-c", "-o", table.string()};
     argv.insert(argv.end(), traced.argv.begin(), traced.argv.end());
@@ -591,8 +594,8 @@ bool measureLatency(const Setup& setup) {
   std::printf("  %-16s %9s %9s %9s\n", "", "median us", "p10 us", "p90 us");
   std::printf("  %-16s %9.1f %9.1f %9.1f\n", "votelist", listedMedian, percentile(listed, 0.1),
               percentile(listed, 0.9));
-  std::printf("  %-16s %9.1f %9.1f %9.1f\n", "floor responder", floorMedian,
-              percentile(floor, 0.1), percentile(floor, 0.9));
+  std::printf("  %-16s %9.1f %9.1f %9.1f\n", "floor responder", floorMedian, percentile(floor, 0.1),
+              percentile(floor, 0.9));
   std::printf("  ratio of medians votelist/floor: %.3f\n", listedMedian / floorMedian);
   return true;
 }
@@ -601,7 +604,7 @@ bool measureLatency(const Setup& setup) {
 // pause for the smaller files, after a fixed time of typed keys for the
 // million records. The end itself allocates nothing.
 bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t records, long& peak) {
-  PtySession session;
+  DrainedPty session;
   std::string what = "votelist in " + dir.filename().string();
   if (std::string error;
       !session.start({setup.votelist}, dir.string(), false, kNormalDrain, error)) {
@@ -621,7 +624,7 @@ bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t record
 }
 
 bool peakOfMillion(const Setup& setup, long& peak, std::uint64_t& listed) {
-  PtySession session;
+  DrainedPty session;
   std::string what = "votelist in " + setup.millionRecords.filename().string();
   if (std::string error;
       !session.start({setup.votelist}, setup.millionRecords.string(), false, kNormalDrain, error)) {
@@ -640,7 +643,7 @@ bool peakOfMillion(const Setup& setup, long& peak, std::uint64_t& listed) {
     return fail(what, "ended with " + describeStatus(result.waitStatus));
   }
   // Every record of the file is zero bytes, so every block is the same.
-  std::vector<std::string> block = renderedBlocks({tools::RecordBytes{}});
+  std::vector<std::string> block = renderedBlocks({test_support::RecordBytes{}});
   listed = result.bytes / block[0].size();
   return true;
 }
@@ -660,15 +663,16 @@ bool measureMemory(const Setup& setup) {
               "largest gap");
   std::printf("  %8ld KiB %11ld KiB %14ld KiB %8ld KiB\n", one, all, million,
               std::max({one, all, million}) - std::min({one, all, million}));
-  std::printf("  (the million-record file is sparse, listed with keys typed for %.0f s: about %llu "
-              "records, then the break key)\n",
-              std::chrono::duration<double>(kMillionTyping).count(),
-              static_cast<unsigned long long>(millionListed));
+  std::printf(
+      "  (the million-record file is sparse, listed with keys typed for %.0f s: about %llu "
+      "records, then the break key)\n",
+      std::chrono::duration<double>(kMillionTyping).count(),
+      static_cast<unsigned long long>(millionListed));
   return true;
 }
 
 bool measureIdleCpu(const Setup& setup) {
-  PtySession session;
+  DrainedPty session;
   if (std::string error;
       !session.start({setup.votelist}, setup.oneRecord.string(), false, kNormalDrain, error)) {
     return fail("votelist for the pause", error);
@@ -689,9 +693,10 @@ bool measureIdleCpu(const Setup& setup) {
 
   std::printf("\nvotelist waiting at a pause for %.0f s (1 record)\n",
               std::chrono::duration<double>(kIdleWait).count());
-  std::printf("  CPU time, user + system %lld ticks (of 1/%ld s); output during the pause %llu "
-              "bytes\n",
-              after - before, ::sysconf(_SC_CLK_TCK), static_cast<unsigned long long>(pauseBytes));
+  std::printf(
+      "  CPU time, user + system %lld ticks (of 1/%ld s); output during the pause %llu "
+      "bytes\n",
+      after - before, ::sysconf(_SC_CLK_TCK), static_cast<unsigned long long>(pauseBytes));
   return true;
 }
 

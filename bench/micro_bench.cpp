@@ -22,11 +22,13 @@ namespace {
 // A few hundred distinct records, more than fit the branch predictor's
 // memory, with texts of every length and plenty of code page 437 bytes above
 // 0x7F (two- and three-byte glyphs).
-std::vector<tools::RecordBytes> sampleRecords() {
+std::vector<test_support::RecordBytes> sampleRecords() {
+  // clang-format off
   const std::vector<std::string> words = {
       "sysop", "caller", "modem", "echo", "files", "door", "M\x81ller", "Jos\x82",
       "na\x8Bve", "\xC9\xCD\xCD\xBB", "\xB0\xB1\xB2\xDB", "\xC4\xC5\xC4", "\xE0\xE1\xE2",
       "\x9B" "5", "2400", "baud", "ANSI", "since", "years", "elite"};
+  // clang-format on
   std::mt19937 random(7);
   auto pick = [&](std::size_t bound) {
     return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
@@ -37,19 +39,22 @@ std::vector<tools::RecordBytes> sampleRecords() {
     out.resize(length);
     return out;
   };
-  std::vector<tools::RecordBytes> records;
+  std::vector<test_support::RecordBytes> records;
   for (int i = 0; i < 512; ++i) {
-    tools::CandidateFields fields{text(3 + pick(58)), std::to_string(10 + pick(90)),
-                                  text(pick(41)),     text(1 + pick(255)),
-                                  text(pick(81)),     static_cast<std::int16_t>(pick(2000)),
-                                  static_cast<std::int16_t>(pick(2000)) };
-    records.push_back(tools::buildRecord(fields));
+    test_support::CandidateFields fields{text(3 + pick(58)),
+                                         std::to_string(10 + pick(90)),
+                                         text(pick(41)),
+                                         text(1 + pick(255)),
+                                         text(pick(81)),
+                                         static_cast<std::int16_t>(pick(2000)),
+                                         static_cast<std::int16_t>(pick(2000))};
+    records.push_back(test_support::buildRecord(fields));
   }
   return records;
 }
 
-const std::vector<tools::RecordBytes>& records() {
-  static const std::vector<tools::RecordBytes> all = sampleRecords();
+const std::vector<test_support::RecordBytes>& records() {
+  static const std::vector<test_support::RecordBytes> all = sampleRecords();
   return all;
 }
 
@@ -68,7 +73,7 @@ const std::vector<votes::VoteLines>& renderedBlocks() {
 
 std::int64_t blockBytes(const votes::VoteLines& lines) {
   std::int64_t bytes = 0;
-  for (const std::string& line : lines) bytes += static_cast<std::int64_t>(line.size());
+  for (const votes::CountedString& line : lines) bytes += static_cast<std::int64_t>(line.size());
   return bytes;
 }
 
@@ -92,7 +97,7 @@ void BM_DecodeVoteRecord(benchmark::State& state) {
     next = next + 1 == all.size() ? 0 : next + 1;
   }
   state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tools::kRecordBytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(votes::kVoteRecordSize));
 }
 BENCHMARK(BM_DecodeVoteRecord);
 
@@ -121,17 +126,18 @@ void BM_DosWriterBlock(benchmark::State& state) {
   const auto& blocks = renderedBlocks();
   const std::vector<std::int64_t>& sizes = renderedBlockBytes();
   console::DosWriter writer(80);
-  std::string out;
+  // Room for the largest block the writer can make.
+  std::vector<char> out(votes::kVoteBlockLines * console::DosWriter::mostBytesFor(255));
   std::size_t next = 0;
   std::int64_t bytesIn = 0;
   std::int64_t bytesOut = 0;
   for (auto _ : state) {
-    out.clear();
-    for (const std::string& line : blocks[next]) writer.writeLine(line, out);
+    char* end = out.data();
+    for (const votes::CountedString& line : blocks[next]) end = writer.writeLine(line.view(), end);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
     bytesIn += sizes[next];
-    bytesOut += static_cast<std::int64_t>(out.size());
+    bytesOut += end - out.data();
     next = next + 1 == blocks.size() ? 0 : next + 1;
   }
   state.SetItemsProcessed(state.iterations());
@@ -147,10 +153,10 @@ enum KeyMix { kPlain, kUtf8, kEscapes, kMixed };
 
 std::vector<std::uint8_t> keyStream(KeyMix mix) {
   const std::vector<std::string> plain = {"x", "a", "Z", "7", " ", "\r", "\t", "\x7f", "\x01"};
-  const std::vector<std::string> utf8 = {"\xC3\xBC", "\xC3\xA9", "\xCE\xB1", "\xE2\x95\x90",
+  const std::vector<std::string> utf8 = {"\xC3\xBC",     "\xC3\xA9", "\xCE\xB1",    "\xE2\x95\x90",
                                          "\xE2\x96\x91", "\xC2\xA3", "\xE2\x82\xAC"};
   const std::vector<std::string> escapes = {
-      "\x1b[A", "\x1b[B", "\x1b[C",  "\x1b[D",  "\x1b[H",    "\x1b[F",     "\x1bOP",
+      "\x1b[A", "\x1b[B",  "\x1b[C",  "\x1b[D",   "\x1b[H",   "\x1b[F",    "\x1bOP",
       "\x1bOQ", "\x1b[5~", "\x1b[6~", "\x1b[15~", "\x1b[24~", "\x1b[1;5C", "\x1bx"};
   std::vector<const std::vector<std::string>*> groups;
   if (mix == kPlain || mix == kMixed) groups.push_back(&plain);

@@ -20,6 +20,7 @@ function(add_dos_program target)
     VERBATIM)
 endfunction()
 
+add_subdirectory(src/votes)
 add_subdirectory(src/console)
 add_subdirectory(src/app)
 add_subdirectory(tests/e2e/dos)

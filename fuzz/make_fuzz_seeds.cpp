@@ -5,13 +5,14 @@
 //
 // The committed corpora in fuzz/corpus/ are this program's output.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 #include "record_builder.h"
@@ -27,53 +28,65 @@ struct Seed {
 
 // A record followed by the width byte (the screen is 1 + byte % 255 wide) and,
 // when `laterWidth` is set, the byte for the width it changes to mid-line.
-std::string recordSeed(const tools::RecordBytes& record, int width, int laterWidth = -100) {
+std::string recordSeed(const test_support::RecordBytes& record, int width, int laterWidth = -100) {
   std::string bytes(record.begin(), record.end());
   bytes.push_back(static_cast<char>(width - 1));
   if (laterWidth != -100) bytes.push_back(static_cast<char>(laterWidth + 8));
   return bytes;
 }
 
-tools::CandidateFields ordinaryCandidate() {
-  return {"Night Owl", "27", "Modem Pioneers", "Since 1991", "Calls every night after ten.", 12,
-          4};
+test_support::CandidateFields ordinaryCandidate() {
+  return {"Night Owl", "27", "Modem Pioneers", "Since 1991", "Calls every night after ten.", 12, 4};
 }
 
 std::vector<Seed> voteBlockSeeds() {
   std::vector<Seed> seeds;
-  seeds.push_back({"ordinary-80", recordSeed(tools::buildRecord(ordinaryCandidate()), 80)});
+  seeds.push_back({"ordinary-80", recordSeed(test_support::buildRecord(ordinaryCandidate()), 80)});
 
   // Every text at its full room; the name fills a 79-column row exactly.
-  tools::CandidateFields full{std::string(60, 'N'), "999", std::string(40, 'G'),
-                              std::string(255, 'Y'), std::string(80, 'C'), 32767, -32768};
-  seeds.push_back({"full-rooms-79", recordSeed(tools::buildRecord(full), 79)});
+  test_support::CandidateFields full{std::string(60, 'N'),
+                                     "999",
+                                     std::string(40, 'G'),
+                                     std::string(255, 'Y'),
+                                     std::string(80, 'C'),
+                                     32767,
+                                     -32768};
+  seeds.push_back({"full-rooms-79", recordSeed(test_support::buildRecord(full), 79)});
 
   // Code page 437 art and accented letters, and bytes that are terminal
   // controls in other character sets: ESC sequences, C1's CSI, BEL, BS, CR, LF.
-  tools::CandidateFields art{"Ilse Br\x81" "ckmoor \xC9\xCD\xBB", "\x01\x02\x03",
-                             "\x1b[2J\x1b]0;title\x07", "\x9b" "31m\x08\x08\x0d\x0a",
-                             "\xB0\xB1\xB2\xDB \x7f\xff\x00 end"s, -1, 0};
-  seeds.push_back({"controls-and-art-40", recordSeed(tools::buildRecord(art), 40)});
+  test_support::CandidateFields art{
+      "Ilse Br\x81"
+      "ckmoor \xC9\xCD\xBB",
+      "\x01\x02\x03",
+      "\x1b[2J\x1b]0;title\x07",
+      "\x9b"
+      "31m\x08\x08\x0d\x0a",
+      "\xB0\xB1\xB2\xDB \x7f\xff\x00 end"s,
+      -1,
+      0};
+  seeds.push_back({"controls-and-art-40", recordSeed(test_support::buildRecord(art), 40)});
 
   // Length bytes larger than their room, running into the next fields and,
   // for the comment, past the end of the record.
-  tools::RecordBytes runOn = tools::buildRecord(ordinaryCandidate(), 'x');
-  tools::putCountedString(runOn, tools::kNameOffset, 255, "");
-  tools::putCountedString(runOn, tools::kAgeOffset, 200, "");
-  tools::putCountedString(runOn, tools::kGroupOffset, 255, "");
-  tools::putCountedString(runOn, tools::kYearsOffset, 255, "");
-  tools::putCountedString(runOn, tools::kCommentOffset, 255, "");
+  test_support::RecordBytes runOn = test_support::buildRecord(ordinaryCandidate(), 'x');
+  test_support::putCountedString(runOn, test_support::kNameOffset, 255, "");
+  test_support::putCountedString(runOn, test_support::kAgeOffset, 200, "");
+  test_support::putCountedString(runOn, test_support::kGroupOffset, 255, "");
+  test_support::putCountedString(runOn, test_support::kYearsOffset, 255, "");
+  test_support::putCountedString(runOn, test_support::kCommentOffset, 255, "");
   seeds.push_back({"length-bytes-255-80", recordSeed(runOn, 80)});
 
-  tools::RecordBytes allFf;
+  test_support::RecordBytes allFf;
   allFf.fill(0xFF);
   seeds.push_back({"all-ff-255-then-247", recordSeed(allFf, 255, 247)});
 
-  tools::RecordBytes empty{};
+  test_support::RecordBytes empty{};
   seeds.push_back({"all-zero-no-width", std::string(empty.begin(), empty.end())});
 
   // A one-column screen, then one said to be less than one column wide.
-  seeds.push_back({"narrow-1-then-0", recordSeed(tools::buildRecord(ordinaryCandidate()), 1, 0)});
+  seeds.push_back(
+      {"narrow-1-then-0", recordSeed(test_support::buildRecord(ordinaryCandidate()), 1, 0)});
   seeds.push_back({"short-input", "\x05Hello"});
   return seeds;
 }
@@ -93,7 +106,9 @@ std::vector<Seed> keyDecoderSeeds() {
       {"huge-parameter", "\x1b[99999999999;5~"},
       {"mouse-sgr", "\x1b[<0;10;5M"},
       {"paste-brackets", "\x1b[200~hi\x1b[201~"},
-      {"utf8-text", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\xba \xe2\x95\x94"},
+      {"utf8-text",
+       "Gr\xc3\xbc\xc3\x9f"
+       "e \xe2\x98\xba \xe2\x95\x94"},
       {"utf8-broken", "\xc3 \xe2\x98 \xff\xfe \xed\xa0\x80"},
       {"controls", "\r\n\t\x7f\x08\x03\x1a\x00"s},
       {"mixed", "y\x1b[Bn\x1bOQ\r"},

@@ -37,15 +37,15 @@ using fuzz::require;
 using Record = std::array<std::uint8_t, votes::kVoteRecordSize>;
 
 // Where the length bytes of the texts stand, and the counts.
-constexpr std::size_t kNameOffset = 0;
-constexpr std::size_t kAgeOffset = 61;
-constexpr std::size_t kGroupOffset = 65;
-constexpr std::size_t kYearsOffset = 106;
-constexpr std::size_t kCommentOffset = 395;
-constexpr std::size_t kYesOffset = 476;
-constexpr std::size_t kNoOffset = 478;
-// The comment can only reach the end of the record: 480 - 395 - 1 bytes.
-constexpr std::size_t kLongestComment = 84;
+constexpr std::size_t kNameOffset = votes::kNameField.offset;
+constexpr std::size_t kAgeOffset = votes::kAgeField.offset;
+constexpr std::size_t kGroupOffset = votes::kGroupAffiliationField.offset;
+constexpr std::size_t kYearsOffset = votes::kYearsBbsingField.offset;
+constexpr std::size_t kCommentOffset = votes::kGeneralCommentField.offset;
+constexpr std::size_t kYesOffset = votes::kYesVotesOffset;
+constexpr std::size_t kNoOffset = votes::kNoVotesOffset;
+// The comment can only reach the end of the record.
+constexpr std::size_t kLongestComment = votes::kVoteRecordSize - kCommentOffset - 1;
 
 struct LabelledText {
   std::size_t offset;
@@ -96,20 +96,20 @@ void checkCountLine(std::string_view line, std::string_view label, std::int16_t 
 
 void checkBlock(const Record& bytes, const votes::VoteLines& lines) {
   for (std::size_t i = 0; i < kLabelledTexts.size(); ++i) {
-    const std::string& line = lines[i];
+    std::string_view line = lines[i].view();
     std::string_view label = kLabelledTexts[i].label;
     std::string_view text = expectedText(bytes, kLabelledTexts[i].offset);
     require(line.size() <= votes::kMaxLabelledLine);
     require(line.starts_with(label));
     // The text follows byte for byte, cut only where the line would pass 255.
-    std::string_view shown = std::string_view(line).substr(label.size());
+    std::string_view shown = line.substr(label.size());
     require(shown == text.substr(0, votes::kMaxLabelledLine - label.size()));
   }
   require(lines[4].empty());
-  checkCountLine(lines[5], "  Yes:", expectedCount(bytes, kYesOffset));
-  checkCountLine(lines[6], "  No:", expectedCount(bytes, kNoOffset));
+  checkCountLine(lines[5].view(), "  Yes:", expectedCount(bytes, kYesOffset));
+  checkCountLine(lines[6].view(), "  No:", expectedCount(bytes, kNoOffset));
   require(lines[7].empty());
-  require(lines[8].starts_with("General Comment:"));
+  require(lines[8].view().starts_with("General Comment:"));
   require(lines[9].size() <= kLongestComment);
   require(lines[9] == expectedText(bytes, kCommentOffset));
 }
@@ -160,16 +160,18 @@ struct Screen {
   int terminalColumn = 0;
   std::string out;
 
-  void write(std::string_view text) {
-    std::size_t before = out.size();
-    writer.write(text, out);
-    terminalColumn = checkWritten(std::string_view(out).substr(before), terminalColumn, writer);
-  }
+  void write(std::string_view text) { append(text, false); }
   void writeLine(std::string_view text) {
-    std::size_t before = out.size();
-    writer.writeLine(text, out);
-    terminalColumn = checkWritten(std::string_view(out).substr(before), terminalColumn, writer);
+    append(text, true);
     require(writer.column() == 0);
+  }
+  void append(std::string_view text, bool asLine) {
+    std::size_t before = out.size();
+    out.resize(before + console::DosWriter::mostBytesFor(text.size()));
+    char* end = asLine ? writer.writeLine(text, out.data() + before)
+                       : writer.write(text, out.data() + before);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    terminalColumn = checkWritten(std::string_view(out).substr(before), terminalColumn, writer);
   }
   void changeWidth(int width) {
     writer.setColumns(width);
@@ -190,7 +192,7 @@ void checkWriter(const votes::VoteLines& lines, Widths widths) {
   Screen byLine(widths.first);
   Screen byByte(widths.first);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
+    std::string_view line = lines[i].view();
     std::size_t changeAt = i == kWidthChangeLine && widths.later ? line.size() / 2 : line.npos;
 
     if (changeAt != line.npos) {

@@ -12,13 +12,15 @@
 
 namespace {
 
-std::vector<tools::RecordBytes> sampleRecords() {
+std::vector<test_support::RecordBytes> sampleRecords() {
   // \xC9\xCD\xBB and friends are code page 437 box-drawing bytes; \x81 is u-umlaut
   // (a string break ends the hex escape before a letter that is a hex digit).
-  const std::vector<tools::CandidateFields> candidates = {
+  const std::vector<test_support::CandidateFields> candidates = {
       {"Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989, on three boards",
        "Runs the best file section in the area code. Always uploads.", 42, 3},
-      {"Ilse Br\x81" "ckmoor", "24", "\xC9\xCD\xCD Ninth Tower Net \xCD\xCD\xBB", "5 years",
+      {"Ilse Br\x81"
+       "ckmoor",
+       "24", "\xC9\xCD\xCD Ninth Tower Net \xCD\xCD\xBB", "5 years",
        "Sysop of a two-node board; knows the door games inside out.", 17, 11},
       {"Tamsin Gorrow", "31", "(none)", "Since the 300 baud days",
        "Helpful in the message bases, but rarely calls after midnight.", 8, 8},
@@ -27,12 +29,11 @@ std::vector<tools::RecordBytes> sampleRecords() {
       {"Hesper Okonjo-Wendel", "45", "Valley Vintage Computer Circle",
        "Twelve years, co-sysop twice",
        // Exactly 80 characters: the comment fills its row, and an empty row follows.
-       "Moderates the echo mail conference and answers all feedback within the same day.",
-       120, 1},
+       "Moderates the echo mail conference and answers all feedback within the same day.", 120, 1},
   };
-  std::vector<tools::RecordBytes> records;
-  for (const tools::CandidateFields& candidate : candidates) {
-    records.push_back(tools::buildRecord(candidate));
+  std::vector<test_support::RecordBytes> records;
+  for (const test_support::CandidateFields& candidate : candidates) {
+    records.push_back(test_support::buildRecord(candidate));
   }
   return records;
 }
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string path = argc == 2 ? argv[1] : "NUVVOTES.DAT";
-  int error = tools::writeVoteFile(path, sampleRecords());
+  int error = test_support::writeVoteFile(path, sampleRecords());
   if (error != 0) {
     std::fprintf(stderr, "make_sample_votes: %s: %s\n", path.c_str(), std::strerror(error));
     return 1;

@@ -1,28 +1,55 @@
 #include "app/failure_report.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <unistd.h>
+#include "app/standard_output.h"
 
 namespace app {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+class ReportText {
+ public:
+  ReportText(char* text) : next_(text) {}
+  char* end() const { return next_; }
+
+  void add(std::string_view text) {
+    for (char c : text) *next_++ = c;
+  }
+  // At least `width` decimal digits, with leading zeros.
+  void addDecimal(unsigned value, int width) {
+    char digits[10];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    for (; width > count; --width) *next_++ = '0';
+    while (count > 0) *next_++ = digits[--count];
+  }
+  void addHex(std::uint16_t value) {
+    for (int shift = 12; shift >= 0; shift -= 4) *next_++ = kHexDigits[(value >> shift) & 0xFu];
+  }
+
+ private:
+  char* next_;
+};
+
+}  // namespace
 
 FailureReport::FailureReport(int errorNumber, FailureLocation location) {
-  int length = std::snprintf(text_, sizeof text_, "Runtime error %03d at %04X:%04X.\r\n",
-                             errorNumber, location.segment, location.offset);
-  length_ = length > 0 ? static_cast<std::size_t>(length) : 0;
+  ReportText report(text_);
+  report.add("Runtime error ");
+  report.addDecimal(static_cast<unsigned>(errorNumber), 3);
+  report.add(" at ");
+  report.addHex(location.segment);
+  report.add(":");
+  report.addHex(location.offset);
+  report.add(".\r\n");
+  length_ = static_cast<std::size_t>(report.end() - text_);
 }
 
-void writeFailureReport(int fd, int errorNumber, FailureLocation location) {
-  FailureReport whole(errorNumber, location);
-  std::string_view report = whole.text();
-  while (!report.empty()) {
-    // A report is a few dozen bytes: the count fits the unsigned one that
-    // Windows's write takes.
-    ssize_t written = ::write(fd, report.data(), static_cast<unsigned>(report.size()));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    report.remove_prefix(static_cast<std::size_t>(written));
-  }
+void writeFailureReport(int errorNumber, Check check) {
+  static_cast<void>(writeStandardOutput(FailureReport(errorNumber, locationOf(check)).text()));
 }
 
 }  // namespace app

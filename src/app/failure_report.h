@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/exit_status.h"
+#include "app/failure_location.h"
 
 namespace app {
 
-// The report's text, made without taking memory: it is also the report of
-// memory running out.
+// The report's text. The error number has three digits, more only where three
+// cannot hold it (Windows' numbers go past 999): cut, it would name another error.
 class FailureReport {
  public:
   FailureReport(int errorNumber, FailureLocation location);
@@ -17,11 +17,11 @@ class FailureReport {
 
  private:
   char text_[48];
-  std::size_t length_;
+  std::size_t length_ = 0;
 };
 
-// Writes the report to `fd`. A full or closed output is not a second failure:
-// the run ends with the first one's error number all the same.
-void writeFailureReport(int fd, int errorNumber, FailureLocation location);
+// Writes the report to standard output. A full or closed output is not a
+// second failure: the run ends with the first one's error number all the same.
+void writeFailureReport(int errorNumber, Check check);
 
 }  // namespace app

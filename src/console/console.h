@@ -1,12 +1,163 @@
-// The console the run lists on: the one owner of the screen and keyboard for
-// the platform this is built for. Each platform's owner has the same
-// operations (start, clearScreen, writeLine, readKey, pausesReady, flush,
-// release), all ending with a ConsoleStatus.
+// The console the run lists on: the PC's text screen and keyboard.
+//
+// `Console` is what the run uses. Its operations, and what each platform's
+// console owner must give it, are written here once; the owner of the
+// platform this is built for is in posix/, windows/ or dos/.
+//
+// The run's operations:
+//   start        takes the console: opens it, saves its modes, takes the
+//                break key, sets the modes the listing needs;
+//   clearScreen  blanks the screen in the colours found at the cursor,
+//                without blinking, and puts the cursor top left;
+//   writeLine    writes a text at the cursor by the PC's rules, then a
+//                carriage return and a line feed;
+//   readKey      waits for a key and yields one code; a key without a
+//                character yields 0, and its scan code at the next call
+//                without waiting;
+//   keysAtHand   how many of the next pauses will end at once, from keys
+//                already typed and taken;
+//   flush        writes out everything written so far;
+//   release      puts the console back as start found it; on every way out.
+// Each ends with a ConsoleStatus: success, a failure with the platform's
+// error number, or the break key, which has then been acted on: the keys
+// typed ahead are gone and "^C" is on the screen. The break key is noted
+// whenever it is pressed and acted on at the next writeLine or readKey.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "console/console_status.h"
-#ifdef _WIN32
-#include "console/windows/console.h"
+#include "console/pc_keys.h"
+
+namespace console {
+
+// What a platform's console owner gives the shared part below.
+//
+// - start, clearScreen, release: as above.
+// - writeLine(text): as above; the owner may keep the output until
+//   sendOutput, or send some of it on its own.
+// - sendOutput(): writes out everything kept.
+// - takeNoted(): acts on what was noted since the last call (a resize, a
+//   suspend, the break key); after the break key it returns breakPressed,
+//   having ended with it as endWithBreak does.
+// - takeKey(codes): the next key press already taken from the keyboard, at
+//   once; false when none is at hand. Reports that are no key press on the
+//   PC (a key let go, a modifier alone) are never yielded.
+// - inputAtHand(): whether more input can be taken from the keyboard right
+//   now, without waiting.
+// - waitForInput(): waits until input comes or something is noted, and takes
+//   the input; it may return with no key taken.
+// - endWithBreak(): discards the keys typed ahead, writes out what the
+//   listing wrote and then "^C" and a line end, and returns breakPressed.
+// - keysAtHand(limit): of the key presses already taken, how many pauses
+//   they end, up to `limit`; asks the system nothing.
+// After an operation fails, the owner keeps none of its output: nothing is
+// ever written twice.
+template <class Owner>
+concept ConsoleOwner = requires(Owner& owner, const Owner& seen, std::string_view text,
+                                KeyCodes& codes, std::size_t limit) {
+  { owner.start() } -> std::same_as<ConsoleStatus>;
+  { owner.clearScreen() } -> std::same_as<ConsoleStatus>;
+  { owner.writeLine(text) } -> std::same_as<ConsoleStatus>;
+  { owner.sendOutput() } -> std::same_as<ConsoleStatus>;
+  { owner.takeNoted() } -> std::same_as<ConsoleStatus>;
+  { owner.takeKey(codes) } -> std::same_as<bool>;
+  { owner.inputAtHand() } -> std::same_as<bool>;
+  { owner.waitForInput() } -> std::same_as<ConsoleStatus>;
+  { owner.endWithBreak() } -> std::same_as<ConsoleStatus>;
+  { seen.keysAtHand(limit) } -> std::same_as<std::size_t>;
+  { owner.release() } -> std::same_as<ConsoleStatus>;
+};
+
+// The code the PC's keyboard gives for Ctrl-C: the break key, wherever a
+// console delivers it as a key.
+inline constexpr KeyCodes kCtrlC{3, 0, false};
+
+// What every platform shares: the held second code of a two-code key, the
+// break key as a key, and the output shown before the program waits.
+template <ConsoleOwner Owner>
+class BasicConsole {
+ public:
+  BasicConsole() = default;
+  BasicConsole(const BasicConsole&) = delete;
+  BasicConsole& operator=(const BasicConsole&) = delete;
+  // A last resort, for a way out that did not release: its result is ignored.
+  ~BasicConsole() { static_cast<void>(owner_.release()); }
+
+  // The owner's start; a platform's owner may take where its console is.
+  template <class... Where>
+  ConsoleStatus start(Where... where) {
+    return owner_.start(where...);
+  }
+  ConsoleStatus clearScreen() { return owner_.clearScreen(); }
+
+  ConsoleStatus writeLine(std::string_view text) {
+    if (ConsoleStatus noted = owner_.takeNoted(); !noted.ok()) return noted;
+    return owner_.writeLine(text);
+  }
+
+  ConsoleStatus readKey(std::uint8_t& code) {
+    for (;;) {
+      if (ConsoleStatus noted = owner_.takeNoted(); !noted.ok()) return noted;
+      if (heldCode_) {
+        code = *heldCode_;
+        heldCode_.reset();
+        return ConsoleStatus::success();
+      }
+      KeyCodes codes;
+      if (owner_.takeKey(codes)) {
+        if (codes == kCtrlC) return owner_.endWithBreak();
+        code = codes.first;
+        if (codes.hasSecond) heldCode_ = codes.second;
+        return ConsoleStatus::success();
+      }
+      // What was written must be on the screen before the program waits.
+      // While keys typed ahead are still coming nothing waits, and the blocks
+      // they pass go out together.
+      if (!owner_.inputAtHand()) {
+        if (ConsoleStatus sent = owner_.sendOutput(); !sent.ok()) return sent;
+      }
+      if (ConsoleStatus waited = owner_.waitForInput(); !waited.ok()) return waited;
+    }
+  }
+
+  std::size_t keysAtHand(std::size_t limit) const {
+    std::size_t held = heldCode_ ? 1 : 0;
+    if (held >= limit) return limit;
+    return held + owner_.keysAtHand(limit - held);
+  }
+
+  ConsoleStatus flush() { return owner_.sendOutput(); }
+
+  ConsoleStatus release() {
+    heldCode_.reset();
+    return owner_.release();
+  }
+
+  // The platform's own owner, for what only that platform has.
+  Owner& owner() { return owner_; }
+
+ private:
+  Owner owner_;
+  std::optional<std::uint8_t> heldCode_;
+};
+
+}  // namespace console
+
+#if defined(VOTELIST_DOS)
+#include "console/dos/console_owner.h"
+#elif defined(_WIN32)
+#include "console/windows/console_owner.h"
 #else
-#include "console/posix/console.h"
+#include "console/posix/console_owner.h"
 #endif
+
+namespace console {
+
+using Console = BasicConsole<PlatformConsoleOwner>;
+
+}  // namespace console

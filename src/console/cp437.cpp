@@ -16,6 +16,7 @@ namespace {
 // What the PC's screen shows for each byte value. 0x00 shows as a blank and
 // the control range as the PC's pictographs, so no byte can reach the
 // terminal as a control character.
+// clang-format off
 constexpr std::array<char32_t, 256> kCodePoints = {
     // 0x00-0x0F
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -57,6 +58,7 @@ constexpr std::array<char32_t, 256> kCodePoints = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // Every glyph above is in the Basic Multilingual Plane: at most three bytes.
 struct Utf8Glyph {
@@ -84,7 +86,8 @@ constexpr Utf8Glyph encodeUtf8(char32_t cp) {
 
 constexpr std::array<Utf8Glyph, 256> buildGlyphs() {
   std::array<Utf8Glyph, 256> glyphs{};
-  for (std::size_t code = 0; code < glyphs.size(); ++code) glyphs[code] = encodeUtf8(kCodePoints[code]);
+  for (std::size_t code = 0; code < glyphs.size(); ++code)
+    glyphs[code] = encodeUtf8(kCodePoints[code]);
   return glyphs;
 }
 

@@ -51,9 +51,7 @@ class DosCursor {
         if (column_ == 0) return DosByte::nothing;  // never past the left edge
         --column_;
         return DosByte::control;
-      case kCarriageReturn:
-        column_ = 0;
-        return DosByte::control;
+      case kCarriageReturn: column_ = 0; return DosByte::control;
       case kBell:
       case kLineFeed:  // a line feed keeps the column
         return DosByte::control;

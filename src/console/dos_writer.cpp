@@ -30,11 +30,7 @@ std::array<ByteAction, 256> makeActions() {
 
 const std::array<ByteAction, 256> kActions = makeActions();
 
-// The most bytes one text byte can become: a three-byte glyph, then the
-// carriage return and line feed of a full row.
-constexpr std::size_t kMostBytesPerByte = 5;
-// The line end, and the padding a whole-word glyph copy may write past the end.
-constexpr std::size_t kSlack = 2 + sizeof(ByteAction::utf8);
+static_assert(DosWriter::mostBytesFor(1) >= 3 + 2 + 2 + sizeof(ByteAction::utf8) - 1);
 
 // Copies the glyph of `byte` to `next` as one word; returns the end of the glyph.
 char* copyGlyph(char byte, char* next) {
@@ -45,41 +41,33 @@ char* copyGlyph(char byte, char* next) {
 
 }  // namespace
 
-void DosWriter::write(std::string_view text, std::string& out) {
-  // Room for the worst case first, then one pass with a plain pointer: this is
-  // the listing's inner loop.
-  std::size_t start = out.size();
-  out.resize(start + text.size() * kMostBytesPerByte + kSlack);
-  char* next = out.data() + start;
+char* DosWriter::write(std::string_view text, char* next) {
   // A copy of our own: the bytes written through `next` could alias the
   // member, which would keep the column out of a register.
   DosCursor cursor = cursor_;
   for (char byte : text) {
     switch (cursor.take(static_cast<unsigned char>(byte))) {
-      case DosByte::glyph:
-        next = copyGlyph(byte, next);
-        break;
+      case DosByte::glyph: next = copyGlyph(byte, next); break;
       case DosByte::glyphEndingRow:
         // Leave the terminal's pending-wrap state at once, as the PC would.
         next = copyGlyph(byte, next);
         *next++ = '\r';
         *next++ = '\n';
         break;
-      case DosByte::control:
-        *next++ = byte;
-        break;
-      case DosByte::nothing:
-        break;
+      case DosByte::control: *next++ = byte; break;
+      case DosByte::nothing: break;
     }
   }
   cursor_ = cursor;
-  out.resize(static_cast<std::size_t>(next - out.data()));
+  return next;
 }
 
-void DosWriter::writeLine(std::string_view text, std::string& out) {
-  write(text, out);
+char* DosWriter::writeLine(std::string_view text, char* next) {
+  next = write(text, next);
   cursor_.home();
-  out.append("\r\n");
+  *next++ = '\r';
+  *next++ = '\n';
+  return next;
 }
 
 }  // namespace console

@@ -7,7 +7,7 @@
 // reach the terminal as a control character.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 #include "console/dos_cursor.h"
@@ -18,6 +18,11 @@ class DosWriter {
  public:
   explicit DosWriter(int columns = 80) : cursor_(columns) {}
 
+  // The most bytes that writing, or writing as a line, a text of `textBytes`
+  // bytes puts out: a three-byte glyph and a row's line end for each byte,
+  // the line's own end, and the padding of a glyph copied as one word.
+  static constexpr std::size_t mostBytesFor(std::size_t textBytes) { return textBytes * 5 + 2 + 4; }
+
   // The screen's width from now on; less than 1 counts as 1.
   void setColumns(int columns) { cursor_.setColumns(columns); }
   int columns() const { return cursor_.columns(); }
@@ -26,10 +31,11 @@ class DosWriter {
   // Where the cursor stands after the screen was cleared.
   void home() { cursor_.home(); }
 
-  // Appends to `out` the terminal bytes that show `text` at the cursor.
-  void write(std::string_view text, std::string& out);
+  // Puts at `out` the terminal bytes that show `text` at the cursor and
+  // returns their end; `out` has room for mostBytesFor(text.size()).
+  char* write(std::string_view text, char* out);
   // `text` followed by a carriage return and a line feed.
-  void writeLine(std::string_view text, std::string& out);
+  char* writeLine(std::string_view text, char* out);
 
  private:
   DosCursor cursor_;

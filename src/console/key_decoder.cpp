@@ -94,12 +94,10 @@ Utf8Scan scanUtf8(Bytes bytes) {
 Token decodeUtf8Character(Bytes input, bool moreMayFollow) {
   const Utf8Scan scan = scanUtf8(input);
   switch (scan.status) {
-    case Utf8Scan::Status::complete:
-      return characterToken(scan.length, scan.codePoint);
+    case Utf8Scan::Status::complete: return characterToken(scan.length, scan.codePoint);
     case Utf8Scan::Status::partial:
       return moreMayFollow ? needMore() : characterToken(scan.length, kNoCharacter);
-    case Utf8Scan::Status::invalid:
-      break;
+    case Utf8Scan::Status::invalid: break;
   }
   return characterToken(scan.length, kNoCharacter);
 }
@@ -113,7 +111,8 @@ PcKeyPress pressOfByte(std::uint8_t byte) {
   switch (byte) {
     case '\t': return PcKeyPress::ofKey(PcKey::tab);
     case '\r': return PcKeyPress::ofKey(PcKey::enter);
-    case 0x08: case 0x7F: return PcKeyPress::ofKey(PcKey::backspace);  // old and modern Backspace
+    case 0x08:
+    case 0x7F: return PcKeyPress::ofKey(PcKey::backspace);  // old and modern Backspace
     case kEscape: return PcKeyPress::ofKey(PcKey::escape);
     case 0x00: return PcKeyPress::ofCharacter('2', kCtrl);  // Ctrl-@: 0, 3 as the PC reports it
     default: break;
@@ -155,10 +154,12 @@ Sequence scanSequence(Bytes input, std::size_t start, bool allowIntermediates) {
     while (i < limit && isIntermediateByte(input[i])) ++i;
   const Bytes intermediates = input.subspan(parametersEnd, i - parametersEnd);
   if (i == limit) {
-    const auto status = limit == kMaxSequence ? Sequence::Status::tooLong : Sequence::Status::incomplete;
+    const auto status =
+        limit == kMaxSequence ? Sequence::Status::tooLong : Sequence::Status::incomplete;
     return {status, i, parameters, intermediates, 0};
   }
-  if (!rxvtShifted && !isFinalByte(input[i])) return {Sequence::Status::malformed, i, parameters, intermediates, 0};
+  if (!rxvtShifted && !isFinalByte(input[i]))
+    return {Sequence::Status::malformed, i, parameters, intermediates, 0};
   return {Sequence::Status::complete, i, parameters, intermediates, input[i]};
 }
 
@@ -174,9 +175,11 @@ struct Parameters {
   std::array<std::array<unsigned, kParts>, kFields> values{};
   std::array<std::size_t, kFields> parts{};  // numbers in each field given
   std::size_t count = 0;                     // fields given
-  bool valid = true;  // only digits, ';' and ':', within the bounds above
+  bool valid = true;                         // only digits, ';' and ':', within the bounds above
 
-  unsigned number(std::size_t field, std::size_t part = 0) const { return field < count ? values[field][part] : 0; }
+  unsigned number(std::size_t field, std::size_t part = 0) const {
+    return field < count ? values[field][part] : 0;
+  }
   bool hasSubParameters(std::size_t field) const { return field < count && parts[field] > 1; }
   // The modifier field's bits past one: Shift 1, Alt 2, Ctrl 4, then bits
   // the PC has no key for (Super, Hyper, Meta) and the lock states.
@@ -196,8 +199,8 @@ Parameters parseParameters(Bytes bytes) {
   parsed.parts[0] = 1;
   for (const std::uint8_t b : bytes) {
     std::size_t& parts = parsed.parts[parsed.count - 1];
-    const bool tooMany =
-        (b == ';' && parsed.count == Parameters::kFields) || (b == ':' && parts == Parameters::kParts);
+    const bool tooMany = (b == ';' && parsed.count == Parameters::kFields) ||
+                         (b == ':' && parts == Parameters::kParts);
     if (tooMany || (b != ';' && b != ':' && !isDigit(b))) {
       parsed.valid = false;
       break;
@@ -223,8 +226,10 @@ struct SequenceKey {
   Modifiers implied;
 };
 
+// clang-format off
 constexpr SequenceKey kCsiKeys[] = {
-    {'A', 1, PcKey::up, 0}, {'B', 1, PcKey::down, 0}, {'C', 1, PcKey::right, 0}, {'D', 1, PcKey::left, 0},
+    {'A', 1, PcKey::up, 0}, {'B', 1, PcKey::down, 0}, {'C', 1, PcKey::right, 0},
+    {'D', 1, PcKey::left, 0},
     {'H', 1, PcKey::home, 0}, {'F', 1, PcKey::end, 0}, {'E', 1, PcKey::keypadCentre, 0},
     {'G', 1, PcKey::keypadCentre, 0},  // VT220's keypad 5
     {'P', 1, PcKey::f1, 0}, {'Q', 1, PcKey::f2, 0}, {'R', 1, PcKey::f3, 0}, {'S', 1, PcKey::f4, 0},
@@ -233,26 +238,35 @@ constexpr SequenceKey kCsiKeys[] = {
     {'a', 1, PcKey::up, kShift}, {'b', 1, PcKey::down, kShift},
     {'c', 1, PcKey::right, kShift}, {'d', 1, PcKey::left, kShift},
     // VT220's numbered keys
-    {'~', 1, PcKey::home, 0}, {'~', 2, PcKey::insert, 0}, {'~', 3, PcKey::del, 0}, {'~', 4, PcKey::end, 0},
-    {'~', 5, PcKey::pageUp, 0}, {'~', 6, PcKey::pageDown, 0}, {'~', 7, PcKey::home, 0}, {'~', 8, PcKey::end, 0},
-    {'~', 11, PcKey::f1, 0}, {'~', 12, PcKey::f2, 0}, {'~', 13, PcKey::f3, 0}, {'~', 14, PcKey::f4, 0},
-    {'~', 15, PcKey::f5, 0}, {'~', 17, PcKey::f6, 0}, {'~', 18, PcKey::f7, 0}, {'~', 19, PcKey::f8, 0},
-    {'~', 20, PcKey::f9, 0}, {'~', 21, PcKey::f10, 0}, {'~', 23, PcKey::f11, 0}, {'~', 24, PcKey::f12, 0},
+    {'~', 1, PcKey::home, 0}, {'~', 2, PcKey::insert, 0}, {'~', 3, PcKey::del, 0},
+    {'~', 4, PcKey::end, 0},
+    {'~', 5, PcKey::pageUp, 0}, {'~', 6, PcKey::pageDown, 0}, {'~', 7, PcKey::home, 0},
+    {'~', 8, PcKey::end, 0},
+    {'~', 11, PcKey::f1, 0}, {'~', 12, PcKey::f2, 0}, {'~', 13, PcKey::f3, 0},
+    {'~', 14, PcKey::f4, 0},
+    {'~', 15, PcKey::f5, 0}, {'~', 17, PcKey::f6, 0}, {'~', 18, PcKey::f7, 0},
+    {'~', 19, PcKey::f8, 0},
+    {'~', 20, PcKey::f9, 0}, {'~', 21, PcKey::f10, 0}, {'~', 23, PcKey::f11, 0},
+    {'~', 24, PcKey::f12, 0},
     // rxvt and the Linux console: Shift+F3 to F10 go on after F12 (their
     // Shift+F1 and F2 send F11 and F12's numbers)
     {'~', 25, PcKey::f3, kShift}, {'~', 26, PcKey::f4, kShift}, {'~', 28, PcKey::f5, kShift},
     {'~', 29, PcKey::f6, kShift}, {'~', 31, PcKey::f7, kShift}, {'~', 32, PcKey::f8, kShift},
     {'~', 33, PcKey::f9, kShift}, {'~', 34, PcKey::f10, kShift},
 };
+// clang-format on
 
+// clang-format off
 constexpr SequenceKey kSs3Keys[] = {
-    {'A', 1, PcKey::up, 0}, {'B', 1, PcKey::down, 0}, {'C', 1, PcKey::right, 0}, {'D', 1, PcKey::left, 0},
+    {'A', 1, PcKey::up, 0}, {'B', 1, PcKey::down, 0}, {'C', 1, PcKey::right, 0},
+    {'D', 1, PcKey::left, 0},
     {'H', 1, PcKey::home, 0}, {'F', 1, PcKey::end, 0}, {'E', 1, PcKey::keypadCentre, 0},
     {'P', 1, PcKey::f1, 0}, {'Q', 1, PcKey::f2, 0}, {'R', 1, PcKey::f3, 0}, {'S', 1, PcKey::f4, 0},
     // rxvt's arrows with Ctrl
     {'a', 1, PcKey::up, kCtrl}, {'b', 1, PcKey::down, kCtrl},
     {'c', 1, PcKey::right, kCtrl}, {'d', 1, PcKey::left, kCtrl},
 };
+// clang-format on
 
 // rxvt marks the modifier of a numbered key in its final byte.
 constexpr Modifiers rxvtModifiers(std::uint8_t final) {
@@ -264,7 +278,8 @@ constexpr Modifiers rxvtModifiers(std::uint8_t final) {
   }
 }
 
-const SequenceKey* findKey(std::span<const SequenceKey> table, std::uint8_t final, unsigned number) {
+const SequenceKey* findKey(std::span<const SequenceKey> table, std::uint8_t final,
+                           unsigned number) {
   if (number == 0 && final != '~') number = 1;
   const auto found = std::find_if(table.begin(), table.end(), [&](const SequenceKey& key) {
     return key.final == final && key.number == number;
@@ -282,18 +297,22 @@ constexpr char32_t kKittyKeypadZero = 57399;
 
 // kitty's keypad, from KP_0 on: with NumLock, characters; without, the
 // cursor keys.
+// clang-format off
 constexpr std::array<PcKeyPress, 29> kKittyKeypad = {{
     PcKeyPress::ofCharacter('0'), PcKeyPress::ofCharacter('1'), PcKeyPress::ofCharacter('2'),
     PcKeyPress::ofCharacter('3'), PcKeyPress::ofCharacter('4'), PcKeyPress::ofCharacter('5'),
     PcKeyPress::ofCharacter('6'), PcKeyPress::ofCharacter('7'), PcKeyPress::ofCharacter('8'),
     PcKeyPress::ofCharacter('9'), PcKeyPress::ofCharacter('.'), PcKeyPress::ofCharacter('/'),
     PcKeyPress::ofCharacter('*'), PcKeyPress::ofCharacter('-'), PcKeyPress::ofCharacter('+'),
-    PcKeyPress::ofKey(PcKey::keypadEnter), PcKeyPress::ofCharacter('='), PcKeyPress::ofCharacter(','),
+    PcKeyPress::ofKey(PcKey::keypadEnter), PcKeyPress::ofCharacter('='),
+    PcKeyPress::ofCharacter(','),
     PcKeyPress::ofKey(PcKey::left), PcKeyPress::ofKey(PcKey::right), PcKeyPress::ofKey(PcKey::up),
-    PcKeyPress::ofKey(PcKey::down), PcKeyPress::ofKey(PcKey::pageUp), PcKeyPress::ofKey(PcKey::pageDown),
+    PcKeyPress::ofKey(PcKey::down), PcKeyPress::ofKey(PcKey::pageUp),
+    PcKeyPress::ofKey(PcKey::pageDown),
     PcKeyPress::ofKey(PcKey::home), PcKeyPress::ofKey(PcKey::end), PcKeyPress::ofKey(PcKey::insert),
     PcKeyPress::ofKey(PcKey::del), PcKeyPress::ofKey(PcKey::keypadCentre),
 }};
+// clang-format on
 
 bool isLockOrModifierAlone(char32_t code) {
   return (code >= kKittyCapsLock && code <= kKittyNumLock) ||
@@ -328,8 +347,10 @@ Token csiUToken(const Parameters& p, std::size_t consumed) {
   if (press.kind == PcKeyPress::Kind::character) {
     const char32_t text = p.number(2);  // what the key typed, when the terminal says
     const bool shift = (p.modifiers() & kShift) != 0;
-    press.character = text != 0 ? text : shiftedCharacter(press.character, p.number(0, 1), shift, p.capsLock());
-    if (pressOfCodePoint(press.character).kind != PcKeyPress::Kind::character) return unknownKey(consumed);
+    press.character =
+        text != 0 ? text : shiftedCharacter(press.character, p.number(0, 1), shift, p.capsLock());
+    if (pressOfCodePoint(press.character).kind != PcKeyPress::Kind::character)
+      return unknownKey(consumed);
   }
   return keyToken(consumed, withModifiers(press, p.modifiers()));
 }
@@ -361,20 +382,18 @@ Token csiToken(const Sequence& sequence) {
   if (!p.valid || !sequence.intermediates.empty()) return unknownKey(consumed);
   if (p.released()) return notKey(consumed);
   if (sequence.final == 'u') return csiUToken(p, consumed);
-  if (sequence.final == '~' && p.count == 3 && p.number(0) == 27) return modifyOtherKeysToken(p, consumed);
+  if (sequence.final == '~' && p.count == 3 && p.number(0) == 27)
+    return modifyOtherKeysToken(p, consumed);
   return tableKeyToken(p, sequence.final, consumed);
 }
 
 // How a cut-off, over-long or malformed sequence is settled: one key press.
 Token settleUnfinished(const Sequence& sequence, Bytes input, bool moreMayFollow) {
   switch (sequence.status) {
-    case Sequence::Status::incomplete:
-      return moreMayFollow ? needMore() : unknownKey(input.size());
-    case Sequence::Status::tooLong:
-      return unknownKey(kMaxSequence);
+    case Sequence::Status::incomplete: return moreMayFollow ? needMore() : unknownKey(input.size());
+    case Sequence::Status::tooLong: return unknownKey(kMaxSequence);
     case Sequence::Status::malformed:
-    case Sequence::Status::complete:
-      break;
+    case Sequence::Status::complete: break;
   }
   return unknownKey(sequence.end);
 }
@@ -384,7 +403,8 @@ Token decodeLinuxFunctionKey(Bytes input, bool moreMayFollow) {
   if (input.size() == 3) return moreMayFollow ? needMore() : unknownKey(3);
   const std::uint8_t letter = input[3];
   if (letter >= 'A' && letter <= 'E')
-    return keyToken(4, PcKeyPress::ofKey(static_cast<PcKey>(static_cast<unsigned>(PcKey::f1) + (letter - 'A'))));
+    return keyToken(4, PcKeyPress::ofKey(
+                           static_cast<PcKey>(static_cast<unsigned>(PcKey::f1) + (letter - 'A'))));
   return unknownKey(isFinalByte(letter) ? 4 : 3);
 }
 
@@ -396,10 +416,12 @@ Token decodeX10Mouse(Bytes input, std::size_t finalIndex, bool moreMayFollow) {
 }
 
 Token decodeCsi(Bytes input, bool moreMayFollow) {
-  if (input.size() == 2) return moreMayFollow ? needMore() : keyToken(2, PcKeyPress::ofCharacter('[', kAlt));
+  if (input.size() == 2)
+    return moreMayFollow ? needMore() : keyToken(2, PcKeyPress::ofCharacter('[', kAlt));
   if (input[2] == '[') return decodeLinuxFunctionKey(input, moreMayFollow);
   const Sequence sequence = scanSequence(input, 2, true);
-  if (sequence.status != Sequence::Status::complete) return settleUnfinished(sequence, input, moreMayFollow);
+  if (sequence.status != Sequence::Status::complete)
+    return settleUnfinished(sequence, input, moreMayFollow);
   if (sequence.final == 'M' && sequence.parameters.empty() && sequence.intermediates.empty())
     return decodeX10Mouse(input, sequence.end, moreMayFollow);
   return csiToken(sequence);
@@ -435,13 +457,16 @@ Token ss3Token(const Parameters& p, std::uint8_t final, std::size_t consumed) {
 }
 
 Token decodeSs3(Bytes input, bool moreMayFollow) {
-  if (input.size() == 2) return moreMayFollow ? needMore() : keyToken(2, PcKeyPress::ofCharacter('O', kAlt));
+  if (input.size() == 2)
+    return moreMayFollow ? needMore() : keyToken(2, PcKeyPress::ofCharacter('O', kAlt));
   const Sequence sequence = scanSequence(input, 2, false);
-  if (sequence.status != Sequence::Status::complete) return settleUnfinished(sequence, input, moreMayFollow);
+  if (sequence.status != Sequence::Status::complete)
+    return settleUnfinished(sequence, input, moreMayFollow);
   const std::size_t consumed = sequence.end + 1;
   const std::uint8_t final = sequence.final;
   if (final == 'M') return keyToken(consumed, PcKeyPress::ofKey(PcKey::keypadEnter));
-  if (const char32_t character = keypadCharacter(final); character != 0) return characterToken(consumed, character);
+  if (const char32_t character = keypadCharacter(final); character != 0)
+    return characterToken(consumed, character);
   return ss3Token(parseParameters(sequence.parameters), final, consumed);
 }
 
@@ -452,10 +477,8 @@ Token decodeAltCharacter(Bytes input, bool moreMayFollow) {
   switch (scan.status) {
     case Utf8Scan::Status::complete:
       return keyToken(1 + scan.length, PcKeyPress::ofCharacter(scan.codePoint, kAlt));
-    case Utf8Scan::Status::partial:
-      return moreMayFollow ? needMore() : unknownKey(input.size());
-    case Utf8Scan::Status::invalid:
-      break;
+    case Utf8Scan::Status::partial: return moreMayFollow ? needMore() : unknownKey(input.size());
+    case Utf8Scan::Status::invalid: break;
   }
   return keyToken(1, PcKeyPress::ofKey(PcKey::escape));
 }
@@ -477,7 +500,8 @@ Token decodeAltSequence(Bytes input, bool moreMayFollow) {
 }
 
 Token decodeEscape(Bytes input, bool moreMayFollow) {
-  if (input.size() == 1) return moreMayFollow ? needMore() : keyToken(1, PcKeyPress::ofKey(PcKey::escape));
+  if (input.size() == 1)
+    return moreMayFollow ? needMore() : keyToken(1, PcKeyPress::ofKey(PcKey::escape));
   const std::uint8_t next = input[1];
   if (next == '[') return decodeCsi(input, moreMayFollow);
   if (next == 'O') return decodeSs3(input, moreMayFollow);

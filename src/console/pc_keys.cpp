@@ -30,7 +30,8 @@ struct PcKeyRow {
 
 // Indexed by PcKey. Shift leaves the cursor keys as they are; the centre key
 // of the keypad has one code.
-constexpr std::array<PcKeyRow, 28> kKeyRows = {{
+// clang-format off
+constexpr std::array<PcKeyRow, kPcKeyCount> kKeyRows = {{
     {scan(72), scan(72), scan(141), scan(152)},        // up
     {scan(80), scan(80), scan(145), scan(160)},        // down
     {scan(75), scan(75), scan(115), scan(155)},        // left
@@ -60,6 +61,16 @@ constexpr std::array<PcKeyRow, 28> kKeyRows = {{
     {character(8), character(8), character(127), scan(14)},    // backspace
     {character(27), character(27), character(27), scan(1)},    // escape
 }};
+// clang-format on
+
+// Every key has its row: a row left out would read as no code at all.
+constexpr bool everyKeyHasARow() {
+  for (const PcKeyRow& row : kKeyRows) {
+    if (row.plain.character == 0 && row.plain.scan == 0) return false;
+  }
+  return true;
+}
+static_assert(everyKeyHasARow());
 
 // Alt with a key gives the scan code of its place, the same for either case.
 constexpr std::array<std::uint8_t, 128> buildAltScanCodes() {
@@ -75,7 +86,8 @@ constexpr std::array<std::uint8_t, 128> buildAltScanCodes() {
       codes[lower - 'a' + 'A'] = code;
     }
   }
-  for (std::uint8_t digit = 1; digit <= 9; ++digit) codes['0' + digit] = static_cast<std::uint8_t>(119 + digit);
+  for (std::uint8_t digit = 1; digit <= 9; ++digit)
+    codes['0' + digit] = static_cast<std::uint8_t>(119 + digit);
   codes['0'] = 129;
   codes['-'] = 130;
   codes['='] = 131;
@@ -105,12 +117,15 @@ PcCode ctrlCode(char32_t typed) {
     return character(static_cast<std::uint8_t>(typed & 0x1Fu));
   }
   switch (typed) {
-    case '2': case '@': return scan(3);
+    case '2':
+    case '@': return scan(3);
     case '[': return character(27);
     case '\\': return character(28);
     case ']': return character(29);
-    case '6': case '^': return character(30);
-    case '-': case '_': return character(31);
+    case '6':
+    case '^': return character(30);
+    case '-':
+    case '_': return character(31);
     default: break;
   }
   if (typed < 0x80) return character(static_cast<std::uint8_t>(typed));
@@ -133,16 +148,16 @@ PcCode keyCode(PcKey key, Modifiers modifiers) {
 
 }  // namespace
 
-std::uint8_t altScanCode(char32_t typed) { return typed < kAltScanCodes.size() ? kAltScanCodes[typed] : 0; }
+std::uint8_t altScanCode(char32_t typed) {
+  return typed < kAltScanCodes.size() ? kAltScanCodes[typed] : 0;
+}
 
 KeyCodes pcCodes(const PcKeyPress& press) {
   switch (press.kind) {
-    case PcKeyPress::Kind::key:
-      return codesOf(keyCode(press.key, press.modifiers));
+    case PcKeyPress::Kind::key: return codesOf(keyCode(press.key, press.modifiers));
     case PcKeyPress::Kind::character:
       return codesOf(characterCode(press.character, press.modifiers));
-    case PcKeyPress::Kind::unknown:
-      break;
+    case PcKeyPress::Kind::unknown: break;
   }
   return codesOf(scan(0));
 }

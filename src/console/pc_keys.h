@@ -6,6 +6,7 @@
 // for a key with a character, or 0 and a scan code for a key without one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace console {
@@ -30,12 +31,18 @@ inline constexpr Modifiers kCtrl = 4;
 
 // The keys whose codes a character cannot tell: those without a character,
 // and those with one whose Shift, Ctrl or Alt forms give other codes.
+// clang-format off
 enum class PcKey : std::uint8_t {
   up, down, left, right, home, end, pageUp, pageDown, insert, del,
   keypadCentre,
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-  tab, enter, keypadEnter, backspace, escape,
+  tab, enter, keypadEnter, backspace,
+  escape,  // the last: a key added after it moves kPcKeyCount
 };
+// clang-format on
+
+// How many keys there are, and so how many rows the PC's code table has.
+inline constexpr std::size_t kPcKeyCount = static_cast<std::size_t>(PcKey::escape) + 1;
 
 // One key press as a keyboard reports it: a key of the table above, a key
 // that types `character`, or a key the PC has no code for.

@@ -1,6 +1,5 @@
 #include "votes/render_vote_record.h"
 
-#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -16,16 +15,18 @@ constexpr std::string_view kYesLabel = "  Yes: ";
 constexpr std::string_view kNoLabel = "  No:  ";
 constexpr std::string_view kCommentLabel = "General Comment: ";
 
-void labelled(std::string& line, std::string_view label, std::string_view text) {
+// The label and as much of the text as fits in kMaxLabelledLine.
+void labelled(CountedString& line, std::string_view label, const CountedString& text) {
   line.assign(label);
-  line.append(text.substr(0, kMaxLabelledLine - label.size()));
+  line.append(text.view());
 }
 
-void counted(std::string& line, std::string_view label, std::int16_t value) {
+// The label and the vote count in signed decimal of the smallest width.
+void voteCount(CountedString& line, std::string_view label, std::int16_t votes) {
   char digits[8];
-  auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value);
+  std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, votes);
   line.assign(label);
-  line.append(digits, end);
+  line.append({digits, static_cast<std::size_t>(written.ptr - digits)});
 }
 
 }  // namespace
@@ -36,11 +37,11 @@ void renderVoteRecord(const VoteRecord& record, VoteLines& lines) {
   labelled(lines[2], kGroupAffiliationLabel, record.groupAffiliation);
   labelled(lines[3], kYearsBbsingLabel, record.yearsBbsing);
   lines[4].clear();
-  counted(lines[5], kYesLabel, record.yesVotes);
-  counted(lines[6], kNoLabel, record.noVotes);
+  voteCount(lines[5], kYesLabel, record.yesVotes);
+  voteCount(lines[6], kNoLabel, record.noVotes);
   lines[7].clear();
   lines[8].assign(kCommentLabel);
-  lines[9].assign(record.generalComment);
+  lines[9] = record.generalComment;
 }
 
 }  // namespace votes

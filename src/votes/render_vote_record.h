@@ -2,20 +2,23 @@
 #pragma once
 
 #include <array>
-#include <string>
+#include <cstddef>
 
+#include "votes/counted_string.h"
 #include "votes/vote_record.h"
 
 namespace votes {
 
 inline constexpr std::size_t kVoteBlockLines = 10;
-using VoteLines = std::array<std::string, kVoteBlockLines>;
+// A line is at most 255 bytes: a labelled line is cut there, and the comment's
+// line is its text.
+using VoteLines = std::array<CountedString, kVoteBlockLines>;
 
 // The longest line that the four labelled texts may make, label included.
-inline constexpr std::size_t kMaxLabelledLine = 255;
+inline constexpr std::size_t kMaxLabelledLine = CountedString::kMostBytes;
 
-// Builds the block into `lines`, reusing their storage. Lines carry no line
-// end; texts are passed on byte for byte.
+// Builds the block into `lines`. Lines carry no line end; texts are passed on
+// byte for byte.
 void renderVoteRecord(const VoteRecord& record, VoteLines& lines);
 
 }  // namespace votes

@@ -1,27 +1,20 @@
 // The reading of records, the same on every platform; the platform's own
-// calls (open, size, one read, close) are in posix/ and windows/.
+// calls (open, size, one read, close) are in posix/, windows/ and dos/.
 #include "votes/vote_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 namespace votes {
 
-VoteFile::VoteFile(const ReadAhead* readAhead)
-    : readAhead_(readAhead), buffer_(kVoteRecordSize * kMostRecordsPerRead, 0) {}
-
-int VoteFile::readNext(VoteRecord& record) {
+int VoteFile::readNext(VoteRecord& record, std::size_t recordsSureToFollow) {
   if (!nextRecordFetched()) {
-    std::size_t ahead =
-        readAhead_ != nullptr ? readAhead_->recordsSureToFollow(kMostRecordsPerRead - 1) : 0;
-    if (int error = fetch(1 + std::min(ahead, kMostRecordsPerRead - 1)); error != 0) {
-      return error;
-    }
+    std::size_t ahead = std::min(recordsSureToFollow, kMostRecordsPerRead - 1);
+    if (int error = fetch(1 + ahead); error != 0) return error;
   }
-  decodeVoteRecord(std::span<const std::uint8_t, kVoteRecordSize>(buffer_.data() + start_,
-                                                                  kVoteRecordSize),
-                   record);
+  decodeVoteRecord(
+      std::span<const std::uint8_t, kVoteRecordSize>(buffer_.data() + start_, kVoteRecordSize),
+      record);
   start_ += kVoteRecordSize;
   return 0;
 }
@@ -31,10 +24,10 @@ int VoteFile::fetch(std::size_t records) {
   // from there; a read may return less than asked (the file is changing under
   // us, or the file system splits it), so read until one record is whole or
   // the file ends.
-  std::size_t kept = end_ - start_;
-  std::memmove(buffer_.data(), buffer_.data() + start_, kept);
+  std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(start_),
+            buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+  end_ -= start_;
   start_ = 0;
-  end_ = kept;
   std::size_t wanted = records * kVoteRecordSize;
   while (end_ < kVoteRecordSize) {
     std::size_t got = 0;

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "posix/retry.h"
+
 namespace test_support {
 namespace {
 
@@ -23,8 +25,8 @@ void closeFd(int& fd) {
 // Dispositions set to "ignore" survive exec: whoever ran the tests may have
 // ignored SIGINT or SIGHUP, and the program must get them as a user would.
 void setSignalDispositions(const std::vector<int>& ignored) {
-  for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE,
-                     SIGCHLD, SIGWINCH, SIGCONT, SIGALRM}) {
+  for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE, SIGCHLD,
+                     SIGWINCH, SIGCONT, SIGALRM}) {
     ::signal(signal, SIG_DFL);
   }
   for (int signal : ignored) ::signal(signal, SIG_IGN);
@@ -91,8 +93,7 @@ pid_t Launcher::forkOnPty(const PtyShape& shape, int& master, std::string& error
     // Not released yet, the child has run nothing of the plan.
     error = std::string("fcntl on the pty master: ") + std::strerror(errno);
     ::kill(child, SIGKILL);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    posix::retryInterrupted([&] { return ::waitpid(child, nullptr, 0); });
     closeFd(master);
     return -1;
   }
@@ -105,8 +106,7 @@ void Launcher::awaitRelease() {
   // The parent's end closed here too, or a grandchild's wait would never end.
   ::close(go_.write);
   char go = 0;
-  while (::read(go_.read, &go, 1) < 0 && errno == EINTR) {
-  }
+  posix::retryInterrupted([&] { return ::read(go_.read, &go, 1); });
 }
 
 void Launcher::fail() const {
@@ -149,13 +149,11 @@ int Launcher::release() {
   closeFd(error_.write);
   closeFd(go_.read);
   char go = 'g';
-  while (::write(go_.write, &go, 1) < 0 && errno == EINTR) {
-  }
+  posix::retryInterrupted([&] { return ::write(go_.write, &go, 1); });
   closeFd(go_.write);
   int childErrno = 0;
-  ssize_t got;
-  while ((got = ::read(error_.read, &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
-  }
+  ssize_t got =
+      posix::retryInterrupted([&] { return ::read(error_.read, &childErrno, sizeof childErrno); });
   closeFd(error_.read);
   return got > 0 ? childErrno : 0;
 }
@@ -169,8 +167,7 @@ pid_t startOnPty(const ExecPlan& plan, const PtyShape& shape, int& master, std::
   if (int failed = launcher.release(); failed != 0) {
     // The child has reported its errno and exits by itself.
     error = "starting " + plan.argv[0] + ": " + std::strerror(failed);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    posix::retryInterrupted([&] { return ::waitpid(child, nullptr, 0); });
     closeFd(master);
     return -1;
   }

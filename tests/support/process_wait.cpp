@@ -132,12 +132,9 @@ bool signalWakes(pid_t pid, int signal) {
   switch (signal) {
     case SIGCHLD:
     case SIGWINCH:
-    case SIGURG:
-      return false;  // ignored by default
-    case SIGCONT:
-      return schedulerState(status) == 'T';
-    default:
-      return true;  // ends or stops it
+    case SIGURG: return false;  // ignored by default
+    case SIGCONT: return schedulerState(status) == 'T';
+    default: return true;  // ends or stops it
   }
 }
 

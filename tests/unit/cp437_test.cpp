@@ -27,6 +27,7 @@ struct GlyphCase {
 };
 
 TEST(Cp437Glyph, ShowsThePcGlyphInEveryRegion) {
+  // clang-format off
   const GlyphCase cases[] = {
       {0x00, " "},
       // pictographs, including the bytes the writer normally acts on
@@ -49,7 +50,9 @@ TEST(Cp437Glyph, ShowsThePcGlyphInEveryRegion) {
       {0xF8, "\u00B0"}, {0xF9, "\u2219"}, {0xFA, "\u00B7"}, {0xFB, "\u221A"}, {0xFC, "\u207F"},
       {0xFD, "\u00B2"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"},
   };
-  for (const GlyphCase& c : cases) EXPECT_EQ(cp437Glyph(c.code), c.utf8) << "byte 0x" << std::hex << int{c.code};
+  // clang-format on
+  for (const GlyphCase& c : cases)
+    EXPECT_EQ(cp437Glyph(c.code), c.utf8) << "byte 0x" << std::hex << int{c.code};
 }
 
 // Every byte must show as exactly one printable character, so that no byte
@@ -57,7 +60,8 @@ TEST(Cp437Glyph, ShowsThePcGlyphInEveryRegion) {
 TEST(Cp437Glyph, EveryByteIsOneVisibleCodePoint) {
   for (unsigned code = 0; code <= 0xFF; ++code) {
     SCOPED_TRACE("byte " + std::to_string(code));
-    const std::optional<char32_t> codePoint = singleCodePoint(cp437Glyph(static_cast<unsigned char>(code)));
+    const std::optional<char32_t> codePoint =
+        singleCodePoint(cp437Glyph(static_cast<unsigned char>(code)));
     ASSERT_TRUE(codePoint.has_value()) << "not exactly one valid UTF-8 character";
     EXPECT_GE(*codePoint, 0x20u) << "C0 control";
     EXPECT_FALSE(*codePoint >= 0x7F && *codePoint <= 0x9F) << "DEL or C1 control";
@@ -69,9 +73,11 @@ TEST(Cp437Glyph, EveryByteIsOneVisibleCodePoint) {
 TEST(Cp437Glyph, EveryGlyphOtherThanTheBlankOfNulMapsBackToItsByte) {
   EXPECT_EQ(cp437Glyph(0x00), cp437Glyph(0x20));
   for (unsigned code = 0x01; code <= 0xFF; ++code) {
-    const std::optional<char32_t> codePoint = singleCodePoint(cp437Glyph(static_cast<unsigned char>(code)));
+    const std::optional<char32_t> codePoint =
+        singleCodePoint(cp437Glyph(static_cast<unsigned char>(code)));
     ASSERT_TRUE(codePoint.has_value());
-    EXPECT_EQ(cp437FromCodePoint(*codePoint), std::optional<unsigned char>(static_cast<unsigned char>(code)))
+    EXPECT_EQ(cp437FromCodePoint(*codePoint),
+              std::optional<unsigned char>(static_cast<unsigned char>(code)))
         << "byte " << code << ", U+" << std::hex << static_cast<std::uint32_t>(*codePoint);
   }
 }
@@ -81,6 +87,7 @@ TEST(Cp437FromCodePoint, MapsTypedCharactersToPcBytes) {
     char32_t codePoint;
     std::optional<unsigned char> code;
   };
+  // clang-format off
   const Case cases[] = {
       {U'\0', 0x00},     {U'A', 0x41},      {U'\x7F', 0x7F},  {U'\u00C7', 0x80}, {U'\u00E9', 0x82},
       {U'\u2588', 0xDB}, {U'\u00A0', 0xFF}, {U'\u263A', 0x01}, {U'\u25BC', 0x1F}, {U'\u2302', 0x7F},
@@ -92,8 +99,10 @@ TEST(Cp437FromCodePoint, MapsTypedCharactersToPcBytes) {
       {U'\U0010FFFF', std::nullopt},
       {char32_t{0x110000}, std::nullopt},  // beyond Unicode
   };
+  // clang-format on
   for (const Case& c : cases)
-    EXPECT_EQ(cp437FromCodePoint(c.codePoint), c.code) << "U+" << std::hex << static_cast<std::uint32_t>(c.codePoint);
+    EXPECT_EQ(cp437FromCodePoint(c.codePoint), c.code)
+        << "U+" << std::hex << static_cast<std::uint32_t>(c.codePoint);
 }
 
 }  // namespace

@@ -4,6 +4,14 @@
 
 namespace {
 
+// The terminal bytes the writer puts out for `text`, as a line or not.
+std::string written(console::DosWriter& writer, std::string_view text, bool asLine) {
+  std::string out(console::DosWriter::mostBytesFor(text.size()), '\0');
+  char* end = asLine ? writer.writeLine(text, out.data()) : writer.write(text, out.data());
+  out.resize(static_cast<std::size_t>(end - out.data()));
+  return out;
+}
+
 struct Case {
   const char* what;
   std::string text;
@@ -30,35 +38,29 @@ TEST(DosWriter, WritesLinesWithThePcConsolesRules) {
   };
   for (const Case& c : cases) {
     console::DosWriter writer(c.columns);
-    std::string out;
-    writer.writeLine(c.text, out);
-    EXPECT_EQ(out, c.terminalBytes) << c.what;
+    EXPECT_EQ(written(writer, c.text, true), c.terminalBytes) << c.what;
     EXPECT_EQ(writer.column(), 0) << c.what;
   }
 }
 
 TEST(DosWriter, TracksTheColumnAcrossWrites) {
   console::DosWriter writer(10);
-  std::string out;
-  writer.write("abc", out);
+  written(writer, "abc", false);
   EXPECT_EQ(writer.column(), 3);
-  writer.write("\b\b", out);
+  written(writer, "\b\b", false);
   EXPECT_EQ(writer.column(), 1);
-  writer.write("\n", out);
+  written(writer, "\n", false);
   EXPECT_EQ(writer.column(), 1);
-  writer.write("\r", out);
+  written(writer, "\r", false);
   EXPECT_EQ(writer.column(), 0);
 }
 
 TEST(DosWriter, NarrowerScreenTakesEffectAtTheNextGlyph) {
   console::DosWriter writer(80);
-  std::string out;
-  writer.write("abcdef", out);
+  written(writer, "abcdef", false);
   writer.setColumns(4);
   EXPECT_EQ(writer.column(), 3);
-  out.clear();
-  writer.write("g", out);
-  EXPECT_EQ(out, "g\r\n");
+  EXPECT_EQ(written(writer, "g", false), "g\r\n");
   writer.setColumns(0);
   EXPECT_EQ(writer.columns(), 1);
 }

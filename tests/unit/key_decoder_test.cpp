@@ -17,7 +17,8 @@ using Codes = std::vector<int>;
 using Kind = KeyDecodeResult::Kind;
 
 KeyDecodeResult decode(std::string_view bytes, bool moreMayFollow) {
-  return decodeKey({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, moreMayFollow);
+  return decodeKey({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                   moreMayFollow);
 }
 
 Codes codesOf(const KeyCodes& codes) {
@@ -99,6 +100,7 @@ TEST(DecodeKey, EmptyInputNeedsMore) {
 }
 
 TEST(DecodeKey, PlainBytesAreTheirOwnCode) {
+  // clang-format off
   expectWholeKeys({
       {"a", {'a'}},
       {"Z", {'Z'}},
@@ -112,9 +114,11 @@ TEST(DecodeKey, PlainBytesAreTheirOwnCode) {
       {"\x7F", {8}},   // Backspace on modern terminals is the PC's Backspace
       {"\0"sv, {0, 3}},  // Ctrl-@
   });
+  // clang-format on
 }
 
 TEST(DecodeKey, Utf8CharactersBecomePcBytes) {
+  // clang-format off
   expectWholeKeys({
       {"\u00E9", {0x82}},
       {"\u00C7", {0x80}},
@@ -125,9 +129,11 @@ TEST(DecodeKey, Utf8CharactersBecomePcBytes) {
       {"\U0001F600", {'?'}},  // four bytes
       {"\U0010FFFF", {'?'}},
   });
+  // clang-format on
 }
 
 TEST(DecodeKey, InvalidUtf8IsOneQuestionMarkAndKeepsWhatFollows) {
+  // clang-format off
   expectPrefixKeys({
       {"\x80", 1, {'?'}},                  // stray continuation
       {"\xBF" "a", 1, {'?'}},
@@ -144,6 +150,7 @@ TEST(DecodeKey, InvalidUtf8IsOneQuestionMarkAndKeepsWhatFollows) {
       {"\xF0\x9F\x98" "a", 3, {'?'}},
       {"\xE2\x96\033[A", 2, {'?'}},        // cut short by a cursor key
   });
+  // clang-format on
 }
 
 TEST(DecodeKey, PartialUtf8WaitsThenSettlesAsOneQuestionMark) {
@@ -154,8 +161,10 @@ TEST(DecodeKey, PartialUtf8WaitsThenSettlesAsOneQuestionMark) {
 }
 
 TEST(DecodeKey, EscapeThenAnotherByteIsAltWithThatKey) {
+  // clang-format off
   expectWholeKeys({
-      {"\033q", {0, 16}}, {"\033Q", {0, 16}}, {"\033w", {0, 17}}, {"\033y", {0, 21}}, {"\033p", {0, 25}},
+      {"\033q", {0, 16}}, {"\033Q", {0, 16}}, {"\033w", {0, 17}},
+      {"\033y", {0, 21}}, {"\033p", {0, 25}},
       {"\033a", {0, 30}}, {"\033S", {0, 31}}, {"\033l", {0, 38}},
       {"\033z", {0, 44}}, {"\033X", {0, 45}}, {"\033m", {0, 50}},
       {"\033o", {0, 24}},  // lower-case o is no SS3
@@ -173,6 +182,7 @@ TEST(DecodeKey, EscapeThenAnotherByteIsAltWithThatKey) {
       {"\033\x18", {0, 45}},
       {"\033\0"sv, {0, 121}},  // Ctrl-@ is Ctrl+2
   });
+  // clang-format on
   // ESC ESC may be the start of Alt with a sequence; anything else after it
   // is the next key.
   expectResult("\033\033", true, kNeedMore);
@@ -181,17 +191,21 @@ TEST(DecodeKey, EscapeThenAnotherByteIsAltWithThatKey) {
 }
 
 TEST(DecodeKey, EscapeThenNonAsciiIsOneUnknownKey) {
+  // clang-format off
   expectWholeKeys({
       {"\033\u00E9", {0, 0}},
       {"\033\u2588", {0, 0}},
       {"\033\U0001F600", {0, 0}},
   });
+  // clang-format on
   // An invalid byte after ESC: the ESC is the Escape key, the byte is next.
+  // clang-format off
   expectPrefixKeys({
       {"\033\x80", 1, {27}},
       {"\033\xC3" "a", 1, {27}},
       {"\033\xE0\x80\x80", 1, {27}},
   });
+  // clang-format on
   expectResult("\033\xE2\x96", true, kNeedMore);
   expectResult("\033\xE2\x96", false, {3, {0, 0}});
 }
@@ -203,6 +217,7 @@ TEST(DecodeKey, CutOffSequencesWaitThenSettleAsOneKey) {
     std::string_view bytes;
     Expected settled;
   };
+  // clang-format off
   const Case cases[] = {
       {"\033", {1, {27}}},      // the Escape key
       {"\033[", {2, {0, 26}}},  // Alt+[
@@ -218,6 +233,7 @@ TEST(DecodeKey, CutOffSequencesWaitThenSettleAsOneKey) {
       {"\033[M", {3, {0, 0}}},  // X10 mouse report, cut off
       {"\033[M !", {5, {0, 0}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     expectResult(c.bytes, true, kNeedMore);
     expectResult(c.bytes, false, c.settled);
@@ -225,6 +241,7 @@ TEST(DecodeKey, CutOffSequencesWaitThenSettleAsOneKey) {
 }
 
 TEST(DecodeKey, CsiCursorKeys) {
+  // clang-format off
   expectWholeKeys({
       {"\033[A", {0, 72}}, {"\033[B", {0, 80}}, {"\033[C", {0, 77}}, {"\033[D", {0, 75}},
       {"\033[H", {0, 71}}, {"\033[F", {0, 79}},
@@ -238,10 +255,12 @@ TEST(DecodeKey, CsiCursorKeys) {
       {"\033[1;3E", {0, 76}},
       {"\033[;5A", {0, 141}},  // omitted first parameter
   });
+  // clang-format on
 }
 
 // Alt beats Ctrl beats Shift, as the PC reports a single modifier.
 TEST(DecodeKey, SeveralModifiersGiveTheStrongest) {
+  // clang-format off
   expectWholeKeys({
       {"\033[1;4D", {0, 155}},   // Shift+Alt
       {"\033[1;6D", {0, 115}},   // Shift+Ctrl
@@ -250,6 +269,7 @@ TEST(DecodeKey, SeveralModifiersGiveTheStrongest) {
       {"\033[15;6~", {0, 98}},   // Shift+Ctrl+F5
       {"\033[15;4~", {0, 108}},  // Shift+Alt+F5
   });
+  // clang-format on
 }
 
 struct NavigationKey {
@@ -263,6 +283,7 @@ struct NavigationKey {
 // Every cursor-block key with each modifier, in both the xterm letter form
 // and the VT220 number form.
 TEST(DecodeKey, NavigationKeysWithEachModifier) {
+  // clang-format off
   const NavigationKey keys[] = {
       {"Up", "A", 72, 141, 152},        {"Down", "B", 80, 145, 160},  {"Left", "D", 75, 115, 155},
       {"Right", "C", 77, 116, 157},     {"Home", "H", 71, 119, 151},  {"End", "F", 79, 117, 159},
@@ -270,21 +291,25 @@ TEST(DecodeKey, NavigationKeysWithEachModifier) {
       {"End", "8~", 79, 117, 159},      {"PgUp", "5~", 73, 132, 153}, {"PgDn", "6~", 81, 118, 161},
       {"Insert", "2~", 82, 146, 162},   {"Delete", "3~", 83, 147, 163},
   };
+  // clang-format on
   for (const NavigationKey& key : keys) {
     SCOPED_TRACE(key.name);
     const bool vt220 = key.csiFinal.size() > 1;
-    const std::string number = vt220 ? std::string(key.csiFinal.substr(0, key.csiFinal.size() - 1)) : "1";
+    const std::string number =
+        vt220 ? std::string(key.csiFinal.substr(0, key.csiFinal.size() - 1)) : "1";
     const char final = key.csiFinal.back();
     auto form = [&](const std::string& modifier) {
       if (modifier.empty()) return "\033[" + (vt220 ? number : "") + final;
       return "\033[" + number + ";" + modifier + final;
     };
+    // clang-format off
     expectWholeKeys({
         {form(""), {0, key.plain}},
         {form("2"), {0, key.plain}},
         {form("5"), {0, key.ctrl}},
         {form("3"), {0, key.alt}},
     });
+    // clang-format on
   }
 }
 
@@ -299,6 +324,7 @@ TEST(DecodeKey, FunctionKeysWithEachModifier) {
     const int alt = index < 10 ? 104 + index : 139 + (index - 10);
     SCOPED_TRACE("F" + std::to_string(index + 1));
     const std::string number = "\033[" + std::to_string(vt220Numbers[index]);
+    // clang-format off
     expectWholeKeys({
         {number + "~", {0, plain}},
         {number + ";1~", {0, plain}},
@@ -306,8 +332,10 @@ TEST(DecodeKey, FunctionKeysWithEachModifier) {
         {number + ";5~", {0, ctrl}},
         {number + ";3~", {0, alt}},
     });
+    // clang-format on
     if (index < 4) {
       const char letter = static_cast<char>('P' + index);
+      // clang-format off
       expectWholeKeys({
           {std::string("\033O") + letter, {0, plain}},
           {std::string("\033[1;2") + letter, {0, shift}},
@@ -316,11 +344,13 @@ TEST(DecodeKey, FunctionKeysWithEachModifier) {
           {std::string("\033O2") + letter, {0, shift}},  // older SS3 form with a modifier
           {std::string("\033O1;5") + letter, {0, ctrl}},
       });
+      // clang-format on
     }
   }
 }
 
 TEST(DecodeKey, Ss3Keys) {
+  // clang-format off
   expectWholeKeys({
       {"\033OA", {0, 72}}, {"\033OB", {0, 80}}, {"\033OC", {0, 77}}, {"\033OD", {0, 75}},
       {"\033OH", {0, 71}}, {"\033OF", {0, 79}}, {"\033OE", {0, 76}},
@@ -331,18 +361,22 @@ TEST(DecodeKey, Ss3Keys) {
       {"\033Op", {'0'}}, {"\033Ou", {'5'}}, {"\033Oy", {'9'}}, {"\033Oj", {'*'}}, {"\033Ok", {'+'}},
       {"\033Om", {'-'}}, {"\033On", {'.'}}, {"\033Oo", {'/'}}, {"\033OX", {'='}},
   });
+  // clang-format on
 }
 
 TEST(DecodeKey, LinuxConsoleFunctionKeys) {
+  // clang-format off
   expectWholeKeys({
       {"\033[[A", {0, 59}}, {"\033[[B", {0, 60}}, {"\033[[C", {0, 61}},
       {"\033[[D", {0, 62}}, {"\033[[E", {0, 63}},
       {"\033[[F", {0, 0}},  // not a key the console sends
   });
+  // clang-format on
   expectPrefixKeys({{"\033[[\x01", 3, {0, 0}}});
 }
 
 TEST(DecodeKey, RxvtModifiedKeys) {
+  // clang-format off
   expectWholeKeys({
       {"\033[2^", {0, 146}}, {"\033[3^", {0, 147}}, {"\033[5^", {0, 132}}, {"\033[6^", {0, 118}},
       {"\033[7^", {0, 119}}, {"\033[8^", {0, 117}}, {"\033[11^", {0, 94}}, {"\033[24^", {0, 138}},
@@ -354,11 +388,13 @@ TEST(DecodeKey, RxvtModifiedKeys) {
       {"\033[a", {0, 72}}, {"\033[b", {0, 80}}, {"\033[c", {0, 77}}, {"\033[d", {0, 75}},
       {"\033Oa", {0, 141}}, {"\033Ob", {0, 145}}, {"\033Oc", {0, 116}}, {"\033Od", {0, 115}},
   });
+  // clang-format on
 }
 
 // Reports, focus events, mouse reports and keys nobody here knows: one press
 // each, consuming the whole sequence.
 TEST(DecodeKey, UnknownSequencesAreOneKeyWithoutCodes) {
+  // clang-format off
   expectWholeKeys({
       {"\033[I", {0, 0}},            // focus in
       {"\033[O", {0, 0}},            // focus out
@@ -386,11 +422,13 @@ TEST(DecodeKey, UnknownSequencesAreOneKeyWithoutCodes) {
       {"\033OZ", {0, 0}},
       {"\033O5a", {0, 0}},
   });
+  // clang-format on
 }
 
 // A byte that cannot be part of a control sequence ends it: the sequence so
 // far is one unknown key and that byte starts the next one.
 TEST(DecodeKey, MalformedSequencesStopBeforeTheOffendingByte) {
+  // clang-format off
   expectPrefixKeys({
       {"\033[1\x01", 3, {0, 0}},
       {"\033[\r", 2, {0, 0}},
@@ -401,6 +439,7 @@ TEST(DecodeKey, MalformedSequencesStopBeforeTheOffendingByte) {
       {"\033O\x01", 2, {0, 0}},
       {"\033O;\x7F", 3, {0, 0}},
   });
+  // clang-format on
 }
 
 TEST(DecodeKey, OverlongSequenceIsCutAtThirtyTwoBytes) {
@@ -413,7 +452,8 @@ TEST(DecodeKey, OverlongSequenceIsCutAtThirtyTwoBytes) {
   expectResult("\033[" + std::string(29, '1'), true, kNeedMore);
 }
 
-std::vector<Codes> decodeAll(std::string_view bytes, bool moreMayFollow, std::string_view* rest = nullptr) {
+std::vector<Codes> decodeAll(std::string_view bytes, bool moreMayFollow,
+                             std::string_view* rest = nullptr) {
   std::vector<Codes> keys;
   while (!bytes.empty()) {
     const KeyDecodeResult result = decode(bytes, moreMayFollow);
@@ -428,6 +468,7 @@ std::vector<Codes> decodeAll(std::string_view bytes, bool moreMayFollow, std::st
 // ESC before a whole sequence, as rxvt and xterm with metaSendsEscape send
 // Alt with a key that has one: one key press, that key with Alt.
 TEST(DecodeKey, EscapeBeforeAWholeSequenceIsThatKeyWithAlt) {
+  // clang-format off
   expectWholeKeys({
       {"\033\033[A", {0, 152}},    // Alt+Up
       {"\033\033OP", {0, 104}},    // Alt+F1
@@ -439,6 +480,7 @@ TEST(DecodeKey, EscapeBeforeAWholeSequenceIsThatKeyWithAlt) {
       {"\033\033OM", {0, 166}},    // Alt with the keypad's Enter
       {"\033\033[I", {0, 0}},      // an unknown sequence stays one press
   });
+  // clang-format on
   for (const std::string_view partial : {"\033\033["sv, "\033\033[1"sv, "\033\033O"sv}) {
     expectResult(partial, true, kNeedMore);
   }
@@ -449,6 +491,7 @@ TEST(DecodeKey, EscapeBeforeAWholeSequenceIsThatKeyWithAlt) {
 // ESC [ code ; m u of kitty, foot, WezTerm and tmux's extended keys, with
 // their ':' sub-parameters (code:shifted key, modifiers:event type).
 TEST(DecodeKey, ModifyOtherKeysAndCsiUGiveThePcCodes) {
+  // clang-format off
   expectWholeKeys({
       {"\033[27;5;97~", {1}},      // Ctrl+A
       {"\033[27;2;65~", {65}},     // Shift+A
@@ -492,6 +535,7 @@ TEST(DecodeKey, ModifyOtherKeysAndCsiUGiveThePcCodes) {
       {"\033[15;3:2~", {0, 108}},
       {"\033[1:2;5A", {0, 0}},     // no sub-parameters in a key number
   });
+  // clang-format on
 }
 
 // A key let go, and a modifier or lock key alone, as kitty's keyboard
@@ -516,6 +560,7 @@ TEST(DecodeKey, ReleasesAndModifiersAloneAreNoKeyPress) {
 // rxvt and the Linux console number Shift+F3 to F10 on from F12; their
 // Shift+F1 and F2 send F11 and F12's numbers, and stay F11 and F12.
 TEST(DecodeKey, RxvtShiftedFunctionKeys) {
+  // clang-format off
   expectWholeKeys({
       {"\033[25~", {0, 86}}, {"\033[26~", {0, 87}}, {"\033[28~", {0, 88}}, {"\033[29~", {0, 89}},
       {"\033[31~", {0, 90}}, {"\033[32~", {0, 91}}, {"\033[33~", {0, 92}}, {"\033[34~", {0, 93}},
@@ -525,15 +570,18 @@ TEST(DecodeKey, RxvtShiftedFunctionKeys) {
       {"\033[25;5~", {0, 96}},
       {"\033[27~", {0, 0}}, {"\033[30~", {0, 0}}, {"\033[35~", {0, 0}},
   });
+  // clang-format on
 }
 
 TEST(DecodeKey, SplitsABufferOfSeveralKeysIntoPresses) {
   const std::string_view buffer =
       "a\033[A\u00E9\033[3;5~\033x\033\r\x7F\033[I\0\033OP\xC3z\033[1\x01\u20AC\033\033\033[11^Q"sv;
+  // clang-format off
   const std::vector<Codes> expected = {
       {'a'}, {0, 72}, {0x82}, {0, 147}, {0, 45}, {0, 28}, {8}, {0, 0}, {0, 3}, {0, 59},
       {'?'}, {'z'}, {0, 0}, {1}, {'?'}, {0, 1}, {0, 94}, {'Q'},
   };
+  // clang-format on
   EXPECT_EQ(decodeAll(buffer, false), expected);
   EXPECT_EQ(decodeAll(buffer, true), expected);
 }
@@ -549,9 +597,10 @@ TEST(DecodeKey, LeavesACutOffKeyInTheBufferWhileMoreMayFollow) {
 // settles on a key of at least one byte once nothing more may follow, and a
 // key decided while more may follow does not change when more arrives.
 TEST(DecodeKey, IsTotalOnArbitraryBytes) {
-  const std::uint8_t alphabet[] = {0x1B, '[', 'O', ';', ':', '1', '2', '3', '5', '7', '~', 'A', 'P',
-                                   'M',  'u', '$', '^', '@', '<', '?',  ' ', 'a', 'z', 0x00, 0x01, 0x08,
-                                   0x0D, 0x7F, 0x80, 0xA9, 0xBF, 0xC3, 0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xFF};
+  const std::uint8_t alphabet[] = {0x1B, '[',  'O',  ';',  ':',  '1',  '2',  '3',  '5',  '7',
+                                   '~',  'A',  'P',  'M',  'u',  '$',  '^',  '@',  '<',  '?',
+                                   ' ',  'a',  'z',  0x00, 0x01, 0x08, 0x0D, 0x7F, 0x80, 0xA9,
+                                   0xBF, 0xC3, 0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xFF};
   std::mt19937 random(20240601);
   std::uniform_int_distribution<std::size_t> lengthOf(0, 48);
   std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
@@ -572,7 +621,8 @@ TEST(DecodeKey, IsTotalOnArbitraryBytes) {
     }
     ASSERT_NE(settled.kind, Kind::needMore);
     ASSERT_GE(settled.consumed, 1u);
-    ASSERT_LE(settled.consumed, std::min<std::size_t>(bytes.size(), 33));  // ESC and a sequence of 32
+    ASSERT_LE(settled.consumed,
+              std::min<std::size_t>(bytes.size(), 33));  // ESC and a sequence of 32
     if (waiting.kind == Kind::needMore) {
       EXPECT_EQ(waiting.consumed, 0u);
       continue;
@@ -580,7 +630,8 @@ TEST(DecodeKey, IsTotalOnArbitraryBytes) {
     ASSERT_LE(waiting.consumed, bytes.size());
     EXPECT_EQ(waiting.consumed, settled.consumed);
     EXPECT_EQ(waiting.codes, settled.codes);
-    const KeyDecodeResult extended = decode(bytes + static_cast<char>(alphabet[pick(random)]), true);
+    const KeyDecodeResult extended =
+        decode(bytes + static_cast<char>(alphabet[pick(random)]), true);
     EXPECT_EQ(extended.kind, waiting.kind);
     EXPECT_EQ(extended.consumed, waiting.consumed);
     EXPECT_EQ(extended.codes, waiting.codes);
@@ -603,6 +654,7 @@ struct Capture {
   std::vector<Codes> presses;
 };
 
+// clang-format off
 const Capture kCaptures[] = {
     {"xterm", "F1", "\033OP"sv, {{0, 59}}},
     {"xterm", "F2", "\033OQ"sv, {{0, 60}}},
@@ -707,7 +759,8 @@ const Capture kCaptures[] = {
     {"xterm-metasendsescape", "7", "7"sv, {{55}}},
     {"xterm-metasendsescape", "ctrl+a", "\001"sv, {{1}}},
     {"xterm-metasendsescape", "ctrl+e", "\005"sv, {{5}}},
-    {"xterm-metasendsescape", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"xterm-metasendsescape", "ctrl+space", "\000"sv, {{0, 3}}},
     {"xterm-metasendsescape", "alt+x", "\033x"sv, {{0, 45}}},
     {"xterm-metasendsescape", "alt+shift+a", "\033A"sv, {{0, 30}}},
     {"xterm-metasendsescape", "ctrl+alt+x", "\033\030"sv, {{0, 45}}},
@@ -836,7 +889,8 @@ const Capture kCaptures[] = {
     {"xterm-modifyotherkeys2-formatotherkeys1", "KP1 NumLock off", "\033[F"sv, {{0, 79}}},
     {"xterm-modifyotherkeys2-formatotherkeys1", "KP_Enter NumLock off", "\015"sv, {{13}}},
     {"xterm-modifyotherkeys2-formatotherkeys1", "é", "\303\251"sv, {{130}}},
-    {"xterm-modifyotherkeys2-formatotherkeys1", "Menu", "\033[29~"sv, {{0, 89}}},  // 29 ~ is also rxvt's Shift+F6
+    // 29 ~ is also rxvt's Shift+F6
+    {"xterm-modifyotherkeys2-formatotherkeys1", "Menu", "\033[29~"sv, {{0, 89}}},
     {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+Return", "\033[13;5u"sv, {{10}}},
     {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+Tab", "\033[9;5u"sv, {{0, 148}}},
     {"xterm-modifyotherkeys2-formatotherkeys1", "ctrl+1", "\033[49;5u"sv, {{49}}},
@@ -1058,9 +1112,11 @@ const Capture kCaptures[] = {
     {"tmux-extended-keys", "7", "7"sv, {{55}}},
     {"tmux-extended-keys", "ctrl+a", "\001"sv, {{1}}},
     {"tmux-extended-keys", "ctrl+e", "\005"sv, {{5}}},
-    {"tmux-extended-keys", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"tmux-extended-keys", "ctrl+space", "\000"sv, {{0, 3}}},
     {"tmux-extended-keys", "alt+x", "\303\270"sv, {{63}}},  // 8-bit Meta: ø, not in code page 437
-    {"tmux-extended-keys", "alt+shift+a", "\303\201"sv, {{63}}},  // 8-bit Meta: Á, not in code page 437
+    // 8-bit Meta: Á, not in code page 437
+    {"tmux-extended-keys", "alt+shift+a", "\303\201"sv, {{63}}},
     {"tmux-extended-keys", "KP5 NumLock on", "5"sv, {{53}}},
     {"tmux-extended-keys", "KP1 NumLock on", "1"sv, {{49}}},
     {"tmux-extended-keys", "KP_Enter NumLock on", "\015"sv, {{13}}},
@@ -1217,7 +1273,8 @@ const Capture kCaptures[] = {
     {"kitty-csi-u-11", "shift+Up", "\033[57441u\033[1;2A\033[57441;2:3u\033[1;1:3A"sv, {{0, 72}}},
     {"kitty-csi-u-11", "ctrl+Up", "\033[57442u\033[1;5A\033[57442;5:3u\033[1;1:3A"sv, {{0, 141}}},
     {"kitty-csi-u-11", "alt+Up", "\033[57443u\033[1;3A\033[57443;3:3u\033[1;1:3A"sv, {{0, 152}}},
-    {"kitty-csi-u-11", "ctrl+Right", "\033[57442u\033[1;5C\033[57442;5:3u\033[1;1:3C"sv, {{0, 116}}},
+    {"kitty-csi-u-11", "ctrl+Right",
+      "\033[57442u\033[1;5C\033[57442;5:3u\033[1;1:3C"sv, {{0, 116}}},
     {"kitty-csi-u-11", "alt+Right", "\033[57443u\033[1;3C\033[57443;3:3u\033[1;1:3C"sv, {{0, 157}}},
     {"kitty-csi-u-11", "ctrl+Home", "\033[57442u\033[1;5H\033[57442;5:3u\033[1;1:3H"sv, {{0, 119}}},
     {"kitty-csi-u-11", "ctrl+Next", "\033[57442u\033[6;5~\033[57442;5:3u\033[6;1:3~"sv, {{0, 118}}},
@@ -1234,22 +1291,29 @@ const Capture kCaptures[] = {
     {"kitty-csi-u-11", "ctrl+e", "\033[57442u\033[101;5u\033[57442;5:3u\033[101;1:3u"sv, {{5}}},
     {"kitty-csi-u-11", "ctrl+space", "\033[57442u\033[32;5u\033[57442;5:3u\033[32;1:3u"sv, {{32}}},
     {"kitty-csi-u-11", "alt+x", "\033[57443u\033[120;3u\033[57443;3:3u\033[120;1:3u"sv, {{0, 45}}},
-    {"kitty-csi-u-11", "alt+shift+a", "\033[57443u\033[57441;3u\033[97;4u\033[57441;4:3u\033[57443;3:3u\033[97;1:3u"sv, {{0, 30}}},
-    {"kitty-csi-u-11", "ctrl+alt+x", "\033[57442u\033[57443;5u\033[120;7u\033[57442;7:3u\033[57443;3:3u\033[120;1:3u"sv, {{0, 45}}},
-    {"kitty-csi-u-11", "NumLock on", "\033[57360u\033[57360;129:3u"sv, {}},  // a lock key gives the PC no code
+    {"kitty-csi-u-11", "alt+shift+a",
+      "\033[57443u\033[57441;3u\033[97;4u\033[57441;4:3u\033[57443;3:3u\033[97;1:3u"sv, {{0, 30}}},
+    {"kitty-csi-u-11", "ctrl+alt+x",
+      "\033[57442u\033[57443;5u\033[120;7u\033[57442;7:3u\033[57443;3:3u\033[120;1:3u"sv,
+      {{0, 45}}},
+    // a lock key gives the PC no code
+    {"kitty-csi-u-11", "NumLock on", "\033[57360u\033[57360;129:3u"sv, {}},
     {"kitty-csi-u-11", "KP5 NumLock on", "\033[57404;129u\033[57404;129:3u"sv, {{53}}},
     {"kitty-csi-u-11", "KP1 NumLock on", "\033[57400;129u\033[57400;129:3u"sv, {{49}}},
     {"kitty-csi-u-11", "KP_Enter NumLock on", "\033[57414;129u\033[57414;129:3u"sv, {{13}}},
-    {"kitty-csi-u-11", "NumLock off", "\033[57360;129u\033[57360;129:3u"sv, {}},  // a lock key gives the PC no code
+    // a lock key gives the PC no code
+    {"kitty-csi-u-11", "NumLock off", "\033[57360;129u\033[57360;129:3u"sv, {}},
     {"kitty-csi-u-11", "KP5 NumLock off", "\033[E\033[1;1:3E"sv, {{0, 76}}},
     {"kitty-csi-u-11", "KP1 NumLock off", "\033[57424u\033[57424;1:3u"sv, {{0, 79}}},
     {"kitty-csi-u-11", "KP_Enter NumLock off", "\033[57414u\033[57414;1:3u"sv, {{13}}},
     {"kitty-csi-u-11", "é", "\033[233u"sv, {{130}}},
     {"kitty-csi-u-11", "Menu", "\033[57363u\033[57363;1:3u"sv, {{0, 0}}},  // a key the PC lacks
     {"kitty-csi-u-11", "ctrl+Return", "\033[57442u\033[13;5u\033[57442;5:3u\033[13;1:3u"sv, {{10}}},
-    {"kitty-csi-u-11", "ctrl+Tab", "\033[57442u\033[57442;5:3u"sv, {}},  // only Ctrl reached the program
+    // only Ctrl reached the program
+    {"kitty-csi-u-11", "ctrl+Tab", "\033[57442u\033[57442;5:3u"sv, {}},
     {"kitty-csi-u-11", "ctrl+1", "\033[57442u\033[49;5u\033[57442;5:3u\033[49;1:3u"sv, {{49}}},
 };
+// clang-format on
 
 // The bytes fed one at a time, as a slow terminal may send them, decoded
 // while more may follow and settled at the end.
@@ -1276,7 +1340,8 @@ ByteByByte decodeByteByByte(std::string_view bytes) {
 
 TEST(DecodeKey, RealTerminalCaptures) {
   for (const Capture& capture : kCaptures) {
-    SCOPED_TRACE(std::string(capture.terminal) + " " + std::string(capture.key) + ": " + printable(capture.bytes));
+    SCOPED_TRACE(std::string(capture.terminal) + " " + std::string(capture.key) + ": " +
+                 printable(capture.bytes));
     EXPECT_EQ(decodeAll(capture.bytes, false), capture.presses);
     const ByteByByte fed = decodeByteByByte(capture.bytes);
     EXPECT_EQ(fed.presses, capture.presses);

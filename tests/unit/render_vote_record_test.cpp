@@ -11,8 +11,8 @@ votes::VoteLines render(const votes::VoteRecord& record) {
 }
 
 TEST(RenderVoteRecord, TenLinesWithTheLabelsInPlace) {
-  votes::VoteRecord record{"Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989",
-                           "Always uploads.", 42, 3};
+  votes::VoteRecord record{
+      "Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989", "Always uploads.", 42, 3};
   votes::VoteLines expected = {"             Name: Brinkwhistle",
                                "              Age: 19",
                                "Group Affiliation: Lantern Street Modem Club",
@@ -67,10 +67,11 @@ TEST(RenderVoteRecord, LabelledLinesAreCutAt255Characters) {
 
 TEST(RenderVoteRecord, CommentIsPassedOnWholeAndUnchanged) {
   votes::VoteRecord record;
-  record.generalComment = std::string("\x00\x1b\x07 trailing  ", 13) + std::string(67, 'c');
+  const std::string comment = std::string("\x00\x1b\x07 trailing  ", 13) + std::string(67, 'c');
+  record.generalComment = comment;
   record.groupAffiliation = "\xC9\xCD\xBB";
   votes::VoteLines lines = render(record);
-  EXPECT_EQ(lines[9], record.generalComment);
+  EXPECT_EQ(lines[9], comment);
   EXPECT_EQ(lines[9].size(), 80u);
   EXPECT_EQ(lines[2], "Group Affiliation: \xC9\xCD\xBB");
 }

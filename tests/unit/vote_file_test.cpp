@@ -54,26 +54,17 @@ class VoteFileTest : public ::testing::Test {
     fs::remove_all(directory_);
   }
 
-  static tools::RecordBytes candidate(const std::string& name) {
-    return tools::buildRecord({name, "20", "Group", "3", "Comment", 1, 2});
+  static test_support::RecordBytes candidate(const std::string& name) {
+    return test_support::buildRecord({name, "20", "Group", "3", "Comment", 1, 2});
   }
   static void writeFile(std::size_t records, std::size_t tail = 0) {
-    std::vector<tools::RecordBytes> all;
+    std::vector<test_support::RecordBytes> all;
     for (std::size_t i = 1; i <= records; ++i) all.push_back(candidate("C" + std::to_string(i)));
-    ASSERT_EQ(tools::writeVoteFile(votes::kVoteFileName, all, tail), 0);
+    ASSERT_EQ(test_support::writeVoteFile(votes::kVoteFileName, all, tail), 0);
   }
 
   fs::path previous_;
   fs::path directory_;
-};
-
-// Says that the next `records` records follow at once, however many are asked about.
-struct RecordsAhead : votes::ReadAhead {
-  explicit RecordsAhead(std::size_t count) : records(count) {}
-  std::size_t recordsSureToFollow(std::size_t limit) const override {
-    return std::min(records, limit);
-  }
-  std::size_t records;
 };
 
 TEST_F(VoteFileTest, OpenFailsWithTheSystemsErrorNumberWhenTheFileCannotBeOpened) {
@@ -141,13 +132,11 @@ TEST_F(VoteFileTest, FileCutShortAfterTheCountFailsTheNextRead) {
 
 TEST_F(VoteFileTest, RecordsAheadAreFetchedWithTheOneAskedFor) {
   writeFile(4);
-  RecordsAhead twoAhead(2);
-  votes::VoteFile file(&twoAhead);
+  votes::VoteFile file;
   ASSERT_EQ(file.open(), 0);
   votes::VoteRecord record;
-  ASSERT_EQ(file.readNext(record), 0);
+  ASSERT_EQ(file.readNext(record, 2), 0);
   EXPECT_EQ(record.name, "C1");
-  twoAhead.records = 0;
   // Records 2 and 3 came with record 1; record 4 is read when asked for, so
   // a cut made now shows there.
   fs::resize_file(votes::kVoteFileName, 480);
@@ -170,13 +159,12 @@ TEST_F(VoteFileTest, WithoutRecordsAheadEachRecordIsReadWhenAskedFor) {
 
 TEST_F(VoteFileTest, FetchingAheadStopsAtAPartialRecord) {
   writeFile(2, 40);
-  RecordsAhead tenAhead(10);
-  votes::VoteFile file(&tenAhead);
+  votes::VoteFile file;
   ASSERT_EQ(file.open(), 0);
   votes::VoteRecord record;
-  ASSERT_EQ(file.readNext(record), 0);
+  ASSERT_EQ(file.readNext(record, 10), 0);
   EXPECT_EQ(record.name, "C1");
-  ASSERT_EQ(file.readNext(record), 0);
+  ASSERT_EQ(file.readNext(record, 10), 0);
   EXPECT_EQ(record.name, "C2");
   EXPECT_EQ(file.readNext(record), votes::kShortRecord);
 }

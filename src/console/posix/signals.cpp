@@ -1,9 +1,10 @@
 #include "console/posix/signals.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 namespace console {
 namespace {

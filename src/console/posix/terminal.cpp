@@ -1,9 +1,12 @@
 #include "console/posix/terminal.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "posix/retry.h"
 
 namespace console {
 namespace {
@@ -27,8 +30,8 @@ termios rawSettings(const termios& saved) {
 int setModes(int fd, const termios& modes) {
   // TCSANOW, not TCSAFLUSH: keys typed before the start end the first pauses,
   // and a terminal that takes no output must not hold up the change.
-  while (::tcsetattr(fd, TCSANOW, &modes) != 0) {
-    if (errno != EINTR) return errno;
+  if (posix::retryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &modes); }) != 0) {
+    return errno;
   }
   return 0;
 }
@@ -45,8 +48,7 @@ int Terminal::adopt(int fd) {
   int flags = ::fcntl(fd, F_GETFL);
   // Writes never block: a terminal that stops taking output is waited for
   // in poll, where a noted break key or Ctrl-Z wakes the console.
-  if (flags < 0 || ::tcgetattr(fd, &saved_) != 0 ||
-      ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+  if (flags < 0 || ::tcgetattr(fd, &saved_) != 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
     int error = errno;
     ::close(fd);
     return error;

@@ -52,8 +52,7 @@ BOOL WINAPI onCtrlEvent(DWORD event) {
       if (void (*putBack)() = closeAction.load(); putBack != nullptr) putBack();
       // The process ends as Windows intends, now that the console is back.
       return FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

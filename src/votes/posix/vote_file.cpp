@@ -1,10 +1,13 @@
 // The vote file's own calls on POSIX.
 #include "votes/vote_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "posix/retry.h"
 
 namespace votes {
 
@@ -13,7 +16,8 @@ VoteFile::~VoteFile() {
 }
 
 int VoteFile::open() {
-  int fd = ::open(kVoteFileName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int fd =
+      posix::retryInterrupted([] { return ::open(kVoteFileName, O_RDWR | O_NOCTTY | O_CLOEXEC); });
   if (fd < 0) return errno;
   fd_ = fd;
   return 0;
@@ -27,14 +31,10 @@ int VoteFile::recordCount(std::uint64_t& count) const {
 }
 
 int VoteFile::readSome(std::uint8_t* into, std::size_t wanted, std::size_t& got) {
-  for (;;) {
-    ssize_t read = ::read(fd_, into, wanted);
-    if (read >= 0) {
-      got = static_cast<std::size_t>(read);
-      return 0;
-    }
-    if (errno != EINTR) return errno;
-  }
+  ssize_t read = posix::retryInterrupted([&] { return ::read(fd_, into, wanted); });
+  if (read < 0) return errno;
+  got = static_cast<std::size_t>(read);
+  return 0;
 }
 
 int VoteFile::close() {

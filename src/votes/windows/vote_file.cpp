@@ -3,7 +3,8 @@
 
 #include <windows.h>
 
-#include <string>
+#include <array>
+#include <cstddef>
 
 namespace votes {
 
@@ -22,13 +23,15 @@ VoteFile::~VoteFile() {
 }
 
 int VoteFile::open() {
-  const std::string narrowName = kVoteFileName;
-  const std::wstring name(narrowName.begin(), narrowName.end());  // the name is ASCII
+  // The name is ASCII: widened byte by byte, with its terminating zero.
+  std::array<wchar_t, sizeof kVoteFileName> name{};
+  for (std::size_t i = 0; i + 1 < name.size(); ++i)
+    name[i] = static_cast<wchar_t>(kVoteFileName[i]);
   // Read and write access as the board's users have it; sharing both, so
   // that the board can go on writing the file while it is listed.
-  HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      ::CreateFileW(name.data(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastError();
   handle_ = file;
   return 0;

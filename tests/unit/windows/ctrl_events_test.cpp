@@ -35,7 +35,8 @@ TEST_F(CtrlEventsTest, BreakKeysAreNotedOnceAndWakeAWaitUntilTaken) {
 
 TEST_F(CtrlEventsTest, ClosingTheConsolePutsItBackAndLetsTheProcessEnd) {
   console::setCloseAction(countCloseAction);
-  for (DWORD event : {DWORD{CTRL_CLOSE_EVENT}, DWORD{CTRL_LOGOFF_EVENT}, DWORD{CTRL_SHUTDOWN_EVENT}}) {
+  for (DWORD event :
+       {DWORD{CTRL_CLOSE_EVENT}, DWORD{CTRL_LOGOFF_EVENT}, DWORD{CTRL_SHUTDOWN_EVENT}}) {
     EXPECT_FALSE(console::onCtrlEvent(event));
   }
   EXPECT_EQ(closeActions, 3);

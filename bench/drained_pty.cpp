@@ -1,0 +1,295 @@
+#include "drained_pty.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "launcher.h"
+
+namespace bench {
+namespace {
+
+constexpr std::size_t kKeyChunk = 4096;
+constexpr char kBreakKey = '\x03';
+
+IoCounts readIoCounts(pid_t pid) {
+  IoCounts counts;
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") counts.rchar = value;
+    if (name == "wchar:") counts.wchar = value;
+    if (name == "syscr:") counts.syscr = value;
+    if (name == "syscw:") counts.syscw = value;
+  }
+  return counts;
+}
+
+// Interrupts a feeder blocked in write(2) once the run is over: a write to
+// the master can wait for room that a closed slave never makes.
+constexpr int kStopFeederSignal = SIGUSR1;
+
+void ignoreStopFeederSignal(int) {}
+
+void installStopFeederHandler() {
+  struct sigaction action {};
+  action.sa_handler = ignoreStopFeederSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: the write returns EINTR
+  ::sigaction(kStopFeederSignal, &action, nullptr);
+}
+
+}  // namespace
+
+pid_t startOnPty(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
+                 int& master, std::string& error) {
+  test_support::ExecPlan plan;
+  plan.argv = argv;
+  plan.searchPath = true;
+  plan.workingDirectory = dir;
+  // The master stays in the kernel's raw mode: setting modes on the master
+  // would set the slave's, under the program's feet.
+  return test_support::startOnPty(plan, {kPtyRows, kPtyColumns, rawSlave}, master, error);
+}
+
+std::string DrainOptions::describe() const {
+  std::string text = std::to_string(readBytes / 1024) + " KiB reads";
+  if (readers > 1) text += ", " + std::to_string(readers) + " readers";
+  if (pauseAfterRead.count() > 0) {
+    text += ", " + std::to_string(pauseAfterRead.count()) + " us sleep after each";
+  }
+  return text;
+}
+
+void StreamHash::mix(std::uint64_t word) {
+  state_ = (state_ ^ word) * 0xFF51AFD7ED558CCDu;
+  state_ ^= state_ >> 29;
+}
+
+void StreamHash::add(const unsigned char* bytes, std::size_t size) {
+  total_ += size;
+  while (size > 0 && pendingBytes_ > 0) {
+    pending_ |= std::uint64_t{*bytes++} << (8 * pendingBytes_);
+    --size;
+    if (++pendingBytes_ == 8) {
+      mix(pending_);
+      pending_ = 0;
+      pendingBytes_ = 0;
+    }
+  }
+  for (; size >= 8; size -= 8, bytes += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, 8);
+    mix(word);
+  }
+  for (; size > 0; --size) pending_ |= std::uint64_t{*bytes++} << (8 * pendingBytes_++);
+}
+
+std::uint64_t StreamHash::value() const {
+  StreamHash last = *this;
+  last.mix(pending_);
+  last.mix(total_);
+  return last.state_;
+}
+
+DrainedPty::~DrainedPty() {
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+  for (std::thread& reader : readers_) reader.join();
+  stopFeeder();
+  if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  if (master_ >= 0) ::close(master_);
+}
+
+bool DrainedPty::start(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
+                       const DrainOptions& drain, std::string& error) {
+  static const bool handlerInstalled = (installStopFeederHandler(), true);
+  (void)handlerInstalled;
+  drain_ = drain;
+  launched_ = Clock::now();
+  pid_ = startOnPty(argv, dir, rawSlave, master_, error);
+  if (pid_ < 0) return false;
+  for (int i = 0; i < drain_.readers; ++i) {
+    readers_.emplace_back(&DrainedPty::read, this, static_cast<std::size_t>(i));
+  }
+  return true;
+}
+
+void DrainedPty::read(std::size_t reader) {
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[drain_.readBytes]);
+  bool alone = drain_.readers == 1;
+  for (;;) {
+    ssize_t got = ::read(master_, buffer.get(), drain_.readBytes);
+    if (got > 0) {
+      auto size = static_cast<std::size_t>(got);
+      bytes_.fetch_add(size, std::memory_order_relaxed);
+      reads_.fetch_add(1, std::memory_order_relaxed);
+      if (!outputBegun_.load(std::memory_order_relaxed)) {
+        outputBegun_.store(true);
+        outputBegun_.notify_all();
+      }
+      if (alone) hash_.add(buffer.get(), size);
+      if (drain_.capture != nullptr && reader == 0) {
+        drain_.capture->append(reinterpret_cast<const char*>(buffer.get()), size);
+      }
+      if (drain_.pauseAfterRead.count() > 0) std::this_thread::sleep_for(drain_.pauseAfterRead);
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    // EIO (or end of file) on the master: every slave descriptor is closed.
+    break;
+  }
+  Clock::time_point now = Clock::now();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (now > closed_) closed_ = now;
+  ++readersEnded_;
+  // A feeder waiting for the first output waits no more.
+  outputBegun_.store(true);
+  outputBegun_.notify_all();
+  readerEnded_.notify_all();
+}
+
+void DrainedPty::feed(std::size_t count, Clock::time_point until, char key) {
+  struct Done {
+    std::atomic<bool>& flag;
+    ~Done() { flag.store(true); }
+  } done{feederDone_};
+  outputBegun_.wait(false);
+  const std::string keys(kKeyChunk, key);
+  bool endless = until != Clock::time_point::max();
+  while ((endless && Clock::now() < until) || (!endless && count > 0)) {
+    std::size_t chunk = endless ? keys.size() : std::min(count, keys.size());
+    ssize_t put = ::write(master_, keys.data(), chunk);
+    if (put < 0 && errno == EINTR) {
+      if (stopFeeding_.load()) return;
+      continue;
+    }
+    // EIO: the terminal is hung up, and the readers see it too.
+    if (put <= 0) {
+      if (errno != EIO) feedError_ = errno;
+      return;
+    }
+    keysTyped_.fetch_add(static_cast<std::uint64_t>(put), std::memory_order_relaxed);
+    if (!endless) count -= static_cast<std::size_t>(put);
+  }
+}
+
+void DrainedPty::joinFeeder() {
+  if (feeder_.joinable()) feeder_.join();
+  feederDone_.store(false);
+  stopFeeding_.store(false);
+}
+
+void DrainedPty::awaitFeeder() {
+  while (feeder_.joinable() && !feederDone_.load()) {
+    {
+      // A write to the master never fails once the slave is closed: it
+      // waits for room that nobody makes.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (readersEnded_ > 0) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  stopFeeder();
+}
+
+void DrainedPty::stopFeeder() {
+  if (!feeder_.joinable()) return;
+  stopFeeding_.store(true);
+  while (!feederDone_.load()) {
+    ::pthread_kill(feeder_.native_handle(), kStopFeederSignal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  joinFeeder();
+}
+
+void DrainedPty::typeKeys(std::size_t count) {
+  awaitFeeder();
+  feeder_ = std::thread(&DrainedPty::feed, this, count, Clock::time_point::max(), 'x');
+}
+
+void DrainedPty::typeKeysUntil(Clock::time_point until) {
+  awaitFeeder();
+  feeder_ = std::thread(&DrainedPty::feed, this, 0, until, 'x');
+}
+
+void DrainedPty::typeBreak() {
+  awaitFeeder();
+  feeder_ = std::thread(&DrainedPty::feed, this, 1, Clock::time_point::max(), kBreakKey);
+}
+
+bool DrainedPty::waitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  constexpr std::chrono::milliseconds kStep{10};
+  Clock::time_point giveUp = Clock::now() + limit;
+  std::uint64_t seen = bytesSoFar();
+  Clock::time_point lastChange = Clock::now();
+  while (Clock::now() < giveUp) {
+    std::this_thread::sleep_for(kStep);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (readersEnded_ > 0) return false;
+    }
+    std::uint64_t now = bytesSoFar();
+    if (now != seen) {
+      seen = now;
+      lastChange = Clock::now();
+    } else if (now > 0 && Clock::now() - lastChange >= quiet) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DrainedPty::finish(RunResult& result, std::string& failure, std::chrono::milliseconds limit) {
+  bool closedInTime = true;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto allEnded = [&] { return readersEnded_ == readers_.size(); };
+    if (!readerEnded_.wait_for(lock, limit, allEnded)) {
+      closedInTime = false;
+      ::kill(pid_, SIGKILL);
+      readerEnded_.wait(lock, allEnded);
+    }
+  }
+  for (std::thread& reader : readers_) reader.join();
+  readers_.clear();
+  stopFeeder();
+
+  // Ended but not yet reaped, so that its counts can still be read.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0) {
+    if (errno != EINTR) break;
+  }
+  result.io = readIoCounts(pid_);
+  while (::wait4(pid_, &result.waitStatus, 0, &result.usage) < 0) {
+    if (errno != EINTR) {
+      failure = std::string("wait4: ") + std::strerror(errno);
+      return false;
+    }
+  }
+  pid_ = -1;
+  ::close(master_);
+  master_ = -1;
+
+  result.seconds = std::chrono::duration<double>(closed_ - launched_).count();
+  result.bytes = bytesSoFar();
+  result.reads = reads_.load();
+  result.hash = drain_.readers == 1 ? hash_.value() : 0;
+  if (!closedInTime) {
+    failure = "the terminal was still open after " + std::to_string(limit.count()) + " ms";
+    return false;
+  }
+  if (feedError_ != 0) {
+    failure = std::string("typing keys: ") + std::strerror(feedError_);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bench

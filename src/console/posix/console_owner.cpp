@@ -1,0 +1,285 @@
+#include "console/posix/console_owner.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+
+#include "console/key_decoder.h"
+#include "console/posix/signals.h"
+#include "posix/retry.h"
+
+namespace console {
+namespace {
+
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+constexpr std::string_view kBreakEcho = "^C\r\n";
+// How long the rest of an escape sequence may take before a lone ESC counts
+// as the Escape key.
+constexpr int kEscapeWaitMs = 50;
+// How long the terminal may take no output at the break key before what is
+// left is dropped: the user asked to get out, not to wait for it.
+constexpr int kBreakOutputWaitMs = 200;
+// The longest piece of a line built at once, and the room always kept for
+// the break key's "^C" after it.
+constexpr std::size_t kLongestPiece = 255;
+constexpr std::size_t kBreakEchoRoom = DosWriter::mostBytesFor(2);
+
+}  // namespace
+
+ConsoleStatus TerminalOwner::start(const char* path) { return begin(terminal_.open(path)); }
+
+ConsoleStatus TerminalOwner::start(int fd) { return begin(terminal_.adopt(fd)); }
+
+ConsoleStatus TerminalOwner::begin(int terminalError) {
+  if (terminalError != 0) return ConsoleStatus::failure(terminalError);
+  started_ = true;
+  if (int error = installSignalHandlers(terminal_.fd(), terminal_.saved()); error != 0) {
+    return ConsoleStatus::failure(error);
+  }
+  if (int error = terminal_.enterRawMode(); error != 0) return ConsoleStatus::failure(error);
+  writer_.setColumns(terminal_.columns());
+  return ConsoleStatus::success();
+}
+
+ConsoleStatus TerminalOwner::clearScreen() {
+  append(kClearScreen);
+  writer_.home();
+  return sendOutput();
+}
+
+void TerminalOwner::append(std::string_view bytes) {
+  std::copy(bytes.begin(), bytes.end(), output_.begin() + static_cast<std::ptrdiff_t>(outputEnd_));
+  outputEnd_ += bytes.size();
+}
+
+ConsoleStatus TerminalOwner::writeLine(std::string_view text) {
+  // A line is at most 255 bytes in the listing; a longer one is built in
+  // pieces, with the output sent whenever the next piece has no room.
+  for (;;) {
+    std::string_view piece = text.substr(0, kLongestPiece);
+    if (output_.size() - outputEnd_ < DosWriter::mostBytesFor(piece.size()) + kBreakEchoRoom) {
+      if (ConsoleStatus status = sendOutput(); !status.ok()) return status;
+    }
+    char* end = output_.data() + outputEnd_;
+    text.remove_prefix(piece.size());
+    end = text.empty() ? writer_.writeLine(piece, end) : writer_.write(piece, end);
+    outputEnd_ = static_cast<std::size_t>(end - output_.data());
+    if (text.empty()) break;
+  }
+  std::size_t waiting = outputEnd_ - outputSent_;
+  if (waiting >= kOutputCap) return sendOutput();
+  if (waiting >= offerAt_) return offerOutput();
+  return ConsoleStatus::success();
+}
+
+ConsoleStatus TerminalOwner::offerOutput() {
+  if (ConsoleStatus status = writeOut(WhenStalled::leaveTheRest); !status.ok()) {
+    dropOutput();
+    return status;
+  }
+  if (outputSent_ == outputEnd_) {
+    dropOutput();
+    return ConsoleStatus::success();
+  }
+  // Keep what is left at the front, so the buffer never grows past its room.
+  std::copy(output_.begin() + static_cast<std::ptrdiff_t>(outputSent_),
+            output_.begin() + static_cast<std::ptrdiff_t>(outputEnd_), output_.begin());
+  outputEnd_ -= outputSent_;
+  outputSent_ = 0;
+  offerAt_ = outputEnd_ + kOutputPiece;
+  return ConsoleStatus::success();
+}
+
+ConsoleStatus TerminalOwner::sendOutput() {
+  ConsoleStatus status = writeOut(WhenStalled::waitWithSignalsInView);
+  dropOutput();
+  return status;
+}
+
+bool TerminalOwner::takeKey(KeyCodes& codes) {
+  if (keys_.empty()) decodeInput(true);
+  return keys_.pop(codes);
+}
+
+bool TerminalOwner::inputAtHand() {
+  pollfd fds[2] = {{terminal_.fd(), POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
+  return ::poll(fds, 2, 0) > 0;
+}
+
+ConsoleStatus TerminalOwner::waitForInput() {
+  // Bytes left undecoded here are the start of a key press: the rest may
+  // still come, for a short while.
+  bool partialKey = inputStart_ < inputEnd_;
+  pollfd fds[2] = {{terminal_.fd(), POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
+  int ready = ::poll(fds, 2, partialKey ? kEscapeWaitMs : -1);
+  if (ready < 0) {
+    return errno == EINTR ? ConsoleStatus::success() : ConsoleStatus::failure(errno);
+  }
+  if (ready == 0) {
+    decodeInput(false);
+    return ConsoleStatus::success();
+  }
+  // A noted signal is acted on first, at the next takeNoted.
+  if (fds[1].revents != 0) {
+    drainSignalWakeFd();
+    return ConsoleStatus::success();
+  }
+  if (fds[0].revents != 0) return readInput();
+  return ConsoleStatus::success();
+}
+
+ConsoleStatus TerminalOwner::readInput() {
+  std::copy(input_.begin() + static_cast<std::ptrdiff_t>(inputStart_),
+            input_.begin() + static_cast<std::ptrdiff_t>(inputEnd_), input_.begin());
+  inputEnd_ -= inputStart_;
+  inputStart_ = 0;
+  std::size_t room = std::min(kReadChunk, input_.size() - inputEnd_);
+  ssize_t got = ::read(terminal_.fd(), input_.data() + inputEnd_, room);
+  if (got > 0) {
+    inputEnd_ += static_cast<std::size_t>(got);
+    decodeInput(true);
+    return ConsoleStatus::success();
+  }
+  // End of file on a terminal is a hang-up: the terminal has gone away.
+  if (got == 0) return ConsoleStatus::failure(EIO);
+  if (errno == EINTR || errno == EAGAIN) return ConsoleStatus::success();
+  return ConsoleStatus::failure(errno);
+}
+
+void TerminalOwner::decodeInput(bool moreMayFollow) {
+  while (!keys_.full() && inputStart_ < inputEnd_) {
+    std::span<const std::uint8_t> pending(input_.data() + inputStart_, inputEnd_ - inputStart_);
+    KeyDecodeResult result = decodeKey(pending, moreMayFollow);
+    if (result.kind == KeyDecodeResult::Kind::needMore) break;
+    inputStart_ += result.consumed;
+    // Reports that are no key press (a key let go, a modifier alone) are skipped.
+    if (result.kind == KeyDecodeResult::Kind::key) keys_.push(result.codes);
+  }
+  if (inputStart_ == inputEnd_) inputStart_ = inputEnd_ = 0;
+}
+
+ConsoleStatus TerminalOwner::release() {
+  if (!started_) return ConsoleStatus::success();
+  started_ = false;
+  // The settings go back first, while an ending signal still restores them
+  // too; then the handlers go, so none of them acts on the descriptor once
+  // it is closed or reused.
+  int error = terminal_.restore();
+  removeSignalHandlers();
+  int closeError = terminal_.close();
+  if (error == 0) error = closeError;
+  return error == 0 ? ConsoleStatus::success() : ConsoleStatus::failure(error);
+}
+
+ConsoleStatus TerminalOwner::takeNoted() { return actOnSignals(false); }
+
+ConsoleStatus TerminalOwner::endWithBreak() { return actOnBreak(false); }
+
+// `writeBlocked`: the terminal has stopped taking the output waiting for it.
+ConsoleStatus TerminalOwner::actOnSignals(bool writeBlocked) {
+  NotedSignals noted = takeNotedSignals();
+  if (noted.resized) writer_.setColumns(terminal_.columns());
+  if (noted.breakKey) return actOnBreak(writeBlocked);
+  if (noted.suspend) return suspend();
+  if (noted.resumed) {
+    // Continued after a stop we did not ask for (kill -STOP): whoever ran in
+    // between may have changed the modes.
+    if (int error = terminal_.enterRawMode(); error != 0) return ConsoleStatus::failure(error);
+  }
+  return ConsoleStatus::success();
+}
+
+ConsoleStatus TerminalOwner::actOnBreak(bool writeBlocked) {
+  // Keys typed ahead die with the run, as in the PC's keyboard buffer.
+  static_cast<void>(::tcflush(terminal_.fd(), TCIFLUSH));
+  inputStart_ = inputEnd_ = 0;
+  keys_.clear();
+  // What the listing wrote goes out before the "^C", unless the terminal
+  // takes no output: then it is dropped, with what the terminal still holds,
+  // and the "^C" is shown only if the terminal takes it within a short time.
+  if (!writeBlocked) {
+    outputEnd_ = static_cast<std::size_t>(writer_.writeLine("^C", output_.data() + outputEnd_) -
+                                          output_.data());
+    if (writeOut(WhenStalled::giveUpAfterBreakWait).ok()) {
+      dropOutput();
+      return ConsoleStatus::breakPressed();
+    }
+  }
+  dropOutput();
+  static_cast<void>(::tcflush(terminal_.fd(), TCOFLUSH));
+  append(kBreakEcho);
+  static_cast<void>(writeOut(WhenStalled::giveUpAfterBreakWait));
+  dropOutput();
+  return ConsoleStatus::breakPressed();
+}
+
+ConsoleStatus TerminalOwner::suspend() {
+  // Output still waiting goes out after the resume: a terminal that takes
+  // none must not keep the process from stopping.
+  if (int error = terminal_.restore(); error != 0) return ConsoleStatus::failure(error);
+  if (int error = stopAsSuspended(); error != 0) return ConsoleStatus::failure(error);
+  if (int error = terminal_.enterRawMode(); error != 0) return ConsoleStatus::failure(error);
+  writer_.setColumns(terminal_.columns());
+  // The SIGCONT that woke us, and a resize while stopped, are handled here;
+  // a break key sent while stopped is acted on now.
+  if (takeNotedSignals().breakKey) return actOnBreak(false);
+  return ConsoleStatus::success();
+}
+
+// Writes out what is waiting; when the terminal takes nothing for now, does
+// as `whenStalled` says.
+ConsoleStatus TerminalOwner::writeOut(WhenStalled whenStalled) {
+  while (outputSent_ < outputEnd_) {
+    ssize_t written = posix::retryInterrupted([&] {
+      return terminal_.writeSome(output_.data() + outputSent_, outputEnd_ - outputSent_);
+    });
+    if (written > 0) {
+      outputSent_ += static_cast<std::size_t>(written);
+      continue;
+    }
+    int error = written == 0 ? EIO : errno;
+    // A terminal that takes nothing has gone away; asking again would spin.
+    if (error != EAGAIN) return ConsoleStatus::failure(error);
+    if (whenStalled == WhenStalled::leaveTheRest) break;
+    ConsoleStatus status = whenStalled == WhenStalled::waitWithSignalsInView
+                               ? waitUntilWritable()
+                               : waitWritableForBreak();
+    if (!status.ok()) return status;
+  }
+  return ConsoleStatus::success();
+}
+
+// The terminal takes no output for now: waits until it does, acting on the
+// signals noted meanwhile.
+ConsoleStatus TerminalOwner::waitUntilWritable() {
+  pollfd fds[2] = {{terminal_.fd(), POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
+  if (::poll(fds, 2, -1) < 0) {
+    return errno == EINTR ? ConsoleStatus::success() : ConsoleStatus::failure(errno);
+  }
+  if (fds[1].revents != 0) {
+    drainSignalWakeFd();
+    return actOnSignals(true);
+  }
+  // Writable, or an error the next write reports.
+  return ConsoleStatus::success();
+}
+
+// At the break key: the terminal has kBreakOutputWaitMs to take output again.
+ConsoleStatus TerminalOwner::waitWritableForBreak() {
+  pollfd writable{terminal_.fd(), POLLOUT, 0};
+  int ready = ::poll(&writable, 1, kBreakOutputWaitMs);
+  if (ready == 0) return ConsoleStatus::failure(ETIMEDOUT);
+  if (ready < 0 && errno != EINTR) return ConsoleStatus::failure(errno);
+  return ConsoleStatus::success();
+}
+
+void TerminalOwner::dropOutput() {
+  outputEnd_ = 0;
+  outputSent_ = 0;
+  offerAt_ = kOutputPiece;
+}
+
+}  // namespace console

@@ -1,0 +1,322 @@
+// Signals that reach votelist while it waits for a key: each one ends, stops
+// or resumes the run as it means to, and the terminal is always left with the
+// settings it had before the start.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+
+#include "session_checks.h"
+#include "vote_fixture.h"
+
+namespace e2e {
+namespace {
+
+const std::string kFirstComment = "First comment";
+const std::string kSecondComment = "Second comment";
+
+test_support::RecordBytes firstCandidate() {
+  test_support::CandidateFields fields;
+  fields.name = "First Candidate";
+  fields.age = "42";
+  fields.groupAffiliation = "Sysops";
+  fields.yearsBbsing = "9";
+  fields.generalComment = kFirstComment;
+  fields.yesVotes = 7;
+  fields.noVotes = 2;
+  return test_support::buildRecord(fields);
+}
+
+// The second block is built to show where the console wraps on a narrow
+// screen: the name runs past column 40 with a PC glyph (0xC9) landing in
+// column 40 itself, and the group line is exactly 40 columns wide.
+test_support::RecordBytes secondCandidate() {
+  test_support::CandidateFields fields;
+  fields.name =
+      "Second Candidate, of\xC9"
+      "and the long name";
+  fields.age = "33";
+  fields.groupAffiliation = "Sysops of the Big BBS";
+  fields.yearsBbsing = "12";
+  fields.generalComment = kSecondComment;
+  fields.yesVotes = 5;
+  fields.noVotes = -1;
+  return test_support::buildRecord(fields);
+}
+
+// The second block's rows on a 40-column screen.
+const Rows kSecondBlockAt40Columns = {
+    "             Name: Second Candidate, of╔",
+    "and the long name",
+    "              Age: 33",
+    "Group Affiliation: Sysops of the Big BBS",
+    "",
+    "     Years BBSing: 12",
+    "",
+    "  Yes: 5",
+    "  No:  -1",
+    "",
+    "General Comment:",
+    kSecondComment,
+};
+
+bool isRaw(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
+bool isCooked(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO); }
+
+// The state letter in /proc/<pid>/stat: 'T' while the process is stopped.
+char processState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t nameEnd = stat.rfind(')');
+  return nameEnd != std::string::npos && nameEnd + 2 < stat.size() ? stat[nameEnd + 2] : '?';
+}
+
+// Sets the program's terminal to `modes` from outside, as a shell does when it
+// takes the terminal back from a stopped job. The slave is found through the
+// program's standard input, which the session leaves on the pty.
+bool setModesFromOutside(pid_t program, const termios& modes) {
+  char slave[PATH_MAX] = {};
+  std::string link = "/proc/" + std::to_string(program) + "/fd/0";
+  if (::readlink(link.c_str(), slave, sizeof slave - 1) <= 0) return false;
+  int fd = ::open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool done = ::tcsetattr(fd, TCSANOW, &modes) == 0;
+  ::close(fd);
+  return done;
+}
+
+using e2e::PrintTo;
+
+class SignalTest : public ::testing::Test {
+ protected:
+  // SIGQUIT dumps core by default; the tests want the signal, not the file.
+  static void SetUpTestSuite() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_CORE, &limit) == 0) {
+      limit.rlim_cur = 0;
+      ::setrlimit(RLIMIT_CORE, &limit);
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(0, directory.write({firstCandidate(), secondCandidate()}));
+    ASSERT_TRUE(voteFile.watch(directory.voteFile()));
+  }
+
+  // The program only reads the vote file, whatever ended it.
+  void TearDown() override { EXPECT_TRUE(voteFile.unchanged()); }
+
+  void startAtFirstPause(bool jobControl = false) {
+    LaunchOptions options = directory.listing();
+    options.jobControl = jobControl;
+    ASSERT_TRUE(startSession(session, options));
+    ASSERT_TRUE(waitsAfter(kFirstComment));
+  }
+
+  // The block ending in `comment` is the last thing written, and the program
+  // sits waiting for a key after it.
+  ::testing::AssertionResult waitsAfter(const std::string& comment) {
+    bool shown = session->waitFor([&](const PtySession& s) {
+      Rows rows = s.transcript();
+      return !rows.empty() && rows.back() == comment;
+    });
+    if (!shown) {
+      return ::testing::AssertionFailure() << "no pause after \"" << comment << "\"; shown:\n"
+                                           << show(session->transcript());
+    }
+    if (::testing::AssertionResult waiting = waitsForKey(*session); !waiting) return waiting;
+    if (session->transcript().back() != comment) {
+      return ::testing::AssertionFailure() << "went on past \"" << comment << "\"; shown:\n"
+                                           << show(session->transcript());
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult backInRawMode() {
+    if (session->waitFor([](const PtySession& s) {
+          std::optional<termios> modes = s.terminalModes();
+          return modes && isRaw(*modes);
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    std::optional<termios> modes = session->terminalModes();
+    return ::testing::AssertionFailure()
+           << "raw mode not taken back: " << (modes ? describe(*modes) : "unreadable");
+  }
+
+  // From the first pause: a key lists the second record, another ends the run.
+  void finishListing() {
+    session->type("x");
+    ASSERT_TRUE(waitsAfter(kSecondComment));
+    session->type("x");
+    EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
+    EXPECT_TRUE(modesRestored(*session));
+  }
+
+  VoteDirectory directory;
+  WatchedFile voteFile;
+  std::unique_ptr<PtySession> session;
+};
+
+// ---------------------------------------------------------------- ending signals
+
+struct EndingCase {
+  const char* name;
+  int signal;
+  const char* typed;  // the key that makes the signal, or empty for kill
+};
+
+class EndingSignalTest : public SignalTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EndingSignalTest, EndsByTheSignalWithTheTerminalRestored) {
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause());
+  if (*GetParam().typed != '\0') {
+    session->type(GetParam().typed);
+  } else {
+    session->sendSignal(GetParam().signal);
+  }
+  EXPECT_TRUE(endsWith(*session, ExitStatus::killedBy(GetParam().signal)));
+  EXPECT_TRUE(modesRestored(*session));
+  EXPECT_EQ(session->transcript().back(), kFirstComment) << "nothing is written on the way out";
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndingSignalTest,
+                         ::testing::Values(EndingCase{"KillTerm", SIGTERM, ""},
+                                           EndingCase{"KillHup", SIGHUP, ""},
+                                           EndingCase{"KillQuit", SIGQUIT, ""},
+                                           EndingCase{"CtrlBackslash", SIGQUIT, "\x1c"}),
+                         caseName);
+
+// ---------------------------------------------------------------- suspending
+
+struct SuspendCase {
+  const char* name;
+  void (*suspend)(PtySession&);
+};
+
+const SuspendCase kSuspendCases[] = {
+    {"CtrlZ", [](PtySession& s) { s.type("\x1a"); }},
+    {"KillTstp", [](PtySession& s) { s.sendSignal(SIGTSTP); }},
+};
+
+class SuspendTest : public SignalTest, public ::testing::WithParamInterface<SuspendCase> {
+ protected:
+  // Suspends the program at the first pause and checks that it stopped with
+  // the terminal handed back as it was found.
+  void suspendAtFirstPause() {
+    ASSERT_NO_FATAL_FAILURE(startAtFirstPause(true));
+    GetParam().suspend(*session);
+    std::optional<JobEvent> event = session->waitJobEvent();
+    ASSERT_TRUE(event) << "the job-control parent saw nothing";
+    ASSERT_EQ(event->kind, JobEvent::Kind::stopped);
+    EXPECT_EQ(event->stopSignal, SIGTSTP);
+    std::optional<termios> stopped = session->terminalModes();
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(sameTerminalModes(*stopped, session->initialModes()))
+        << "while stopped: " << describe(*stopped);
+    EXPECT_TRUE(isCooked(*stopped));
+  }
+};
+
+TEST_P(SuspendTest, StopsWithTheTerminalRestoredAndResumesAtTheSamePause) {
+  ASSERT_NO_FATAL_FAILURE(suspendAtFirstPause());
+  session->resume();
+  EXPECT_TRUE(backInRawMode());
+  ASSERT_TRUE(waitsAfter(kFirstComment));
+  ASSERT_NO_FATAL_FAILURE(finishListing());
+}
+
+// A break key sent while the program is stopped is delivered when it is
+// continued: the run then ends as the break key ends it.
+TEST_P(SuspendTest, BreakKeySentWhileStoppedEndsTheRunOnResume) {
+  ASSERT_NO_FATAL_FAILURE(suspendAtFirstPause());
+  session->sendSignal(SIGINT);
+  session->resume();
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(255)));
+  EXPECT_EQ(session->transcript().back(), "^C");
+  EXPECT_TRUE(modesRestored(*session));
+}
+
+INSTANTIATE_TEST_SUITE_P(, SuspendTest, ::testing::ValuesIn(kSuspendCases), caseName);
+
+// ---------------------------------------------------------------- SIGSTOP and SIGCONT
+
+struct StopCase {
+  const char* name;
+  bool cookedWhileStopped;  // someone else sets the terminal back to cooked meanwhile
+};
+
+class StopContinueTest : public SignalTest, public ::testing::WithParamInterface<StopCase> {};
+
+// SIGSTOP cannot be caught: the program learns of it only from the SIGCONT,
+// and must make sure of raw mode then.
+TEST_P(StopContinueTest, RawModeIsRightAfterTheContinueAndTheRunGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause());
+  pid_t program = session->programPid();
+  session->sendSignal(SIGSTOP);
+  ASSERT_TRUE(session->waitFor([&](const PtySession&) { return processState(program) == 'T'; }));
+  if (GetParam().cookedWhileStopped) {
+    ASSERT_TRUE(setModesFromOutside(program, session->initialModes()));
+    std::optional<termios> cooked = session->terminalModes();
+    ASSERT_TRUE(cooked && isCooked(*cooked));
+  }
+  session->sendSignal(SIGCONT);
+  ASSERT_TRUE(session->waitFor([&](const PtySession&) { return processState(program) != 'T'; }));
+  EXPECT_TRUE(backInRawMode());
+  ASSERT_TRUE(waitsAfter(kFirstComment));
+  ASSERT_NO_FATAL_FAILURE(finishListing());
+}
+
+INSTANTIATE_TEST_SUITE_P(, StopContinueTest,
+                         ::testing::Values(StopCase{"ModesUntouched", false},
+                                           StopCase{"CookedWhileStopped", true}),
+                         caseName);
+
+// ---------------------------------------------------------------- resizing
+
+struct ResizeCase {
+  const char* name;
+  bool whileSuspended;  // the shell in between gets the SIGWINCH, not the program
+};
+
+class ResizeTest : public SignalTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+// The next block is laid out for the new width as the PC's console would: a
+// glyph in column 40 moves the cursor to column 1 of the next row at once.
+TEST_P(ResizeTest, NextBlockWrapsAtTheNewWidth) {
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(GetParam().whileSuspended));
+  if (GetParam().whileSuspended) {
+    session->type("\x1a");
+    std::optional<JobEvent> event = session->waitJobEvent();
+    ASSERT_TRUE(event && event->kind == JobEvent::Kind::stopped);
+    session->resize({25, 40});
+    session->resume();
+    ASSERT_TRUE(backInRawMode());
+  } else {
+    session->resize({25, 40});
+  }
+  session->type("x");
+  ASSERT_TRUE(waitsAfter(kSecondComment));
+  Rows shown = session->screenRows();
+  Rows second(shown.begin() + 10,
+              shown.begin() + 10 + static_cast<long>(kSecondBlockAt40Columns.size()));
+  EXPECT_EQ(second, kSecondBlockAt40Columns) << "screen:\n" << show(shown);
+  EXPECT_EQ(session->cursor(), (CursorPosition{22, 0}));
+  session->type("x");
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
+  EXPECT_TRUE(modesRestored(*session));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ResizeTest,
+                         ::testing::Values(ResizeCase{"AtAPause", false},
+                                           ResizeCase{"WhileSuspended", true}),
+                         caseName);
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,48 @@
+// A vote file in a directory of its own, and how to start votelist on it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pty_session.h"
+#include "record_builder.h"
+
+namespace e2e {
+
+inline constexpr const char* kVoteFileName = "NUVVOTES.DAT";
+
+// The program under test: the build's votelist, or $VOTELIST_BINARY if set
+// (to run the same tests on another build of it).
+std::string votelistBinary();
+
+// What the PC's screen shows for the bytes of a text, as UTF-8: code page 437
+// glyphs for every byte, the pictographs of the controls too.
+std::string pcGlyphs(std::string_view bytes);
+
+// The ten rows a record's block shows, trailing blanks trimmed, with every
+// byte of its texts as its glyph (none acted on).
+std::vector<std::string> blockRows(const test_support::CandidateFields& fields);
+
+class VoteDirectory {
+ public:
+  const std::string& path() const { return directory_.path(); }
+  std::string voteFile() const { return directory_.file(kVoteFileName); }
+  std::string file(std::string_view name) const { return directory_.file(name); }
+
+  // Writes the vote file: the records, then `tailBytes` of a partial record.
+  // Returns 0 or the errno of the failure.
+  int write(const std::vector<test_support::RecordBytes>& records, std::size_t tailBytes = 0) const;
+  // Adds records at the end of the vote file, as the board would.
+  int append(const std::vector<test_support::RecordBytes>& records) const;
+  // Cuts the vote file to `size` bytes.
+  int truncateTo(std::size_t size) const;
+
+  // votelist started with no arguments in this directory, on a pty of `size`.
+  LaunchOptions listing(TerminalSize size = {}) const;
+
+ private:
+  TempDirectory directory_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,138 @@
+// The Windows console owner in the tests' own console: what needs the
+// control handler called as Windows would call it, since wine cannot make
+// every event (Ctrl-Break) itself.
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "console/windows/ctrl_events.h"
+
+namespace {
+
+HANDLE openConsole(const wchar_t* name) {
+  return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+constexpr WORD kUsed = FOREGROUND_GREEN | BACKGROUND_RED;
+
+class WindowsConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    keyboard_ = openConsole(L"CONIN$");
+    screen_ = openConsole(L"CONOUT$");
+    ASSERT_NE(keyboard_, INVALID_HANDLE_VALUE);
+    ASSERT_NE(screen_, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(::GetConsoleMode(keyboard_, &inputMode_) &&
+                ::GetConsoleMode(screen_, &outputMode_));
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ASSERT_TRUE(::GetConsoleScreenBufferInfo(screen_, &info));
+    attributes_ = info.wAttributes;
+    // Colours the clearing changes (it takes them from the cursor's cell,
+    // without the blink bit), so that putting them back shows.
+    DWORD filled = 0;
+    ASSERT_TRUE(::FillConsoleOutputAttribute(screen_, kUsed, 1, info.dwCursorPosition, &filled));
+    ASSERT_TRUE(console_.start().ok());
+    ASSERT_TRUE(console_.clearScreen().ok());
+  }
+  void TearDown() override {
+    EXPECT_TRUE(console_.release().ok());
+    DWORD input = 0;
+    DWORD output = 0;
+    EXPECT_TRUE(::GetConsoleMode(keyboard_, &input) && ::GetConsoleMode(screen_, &output));
+    EXPECT_EQ(input, inputMode_);
+    EXPECT_EQ(output, outputMode_);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    EXPECT_TRUE(::GetConsoleScreenBufferInfo(screen_, &info));
+    EXPECT_EQ(info.wAttributes, attributes_);
+    ::CloseHandle(keyboard_);
+    ::CloseHandle(screen_);
+  }
+
+  std::wstring row(SHORT index) const {
+    std::wstring text(80, L' ');
+    DWORD read = 0;
+    ::ReadConsoleOutputCharacterW(screen_, text.data(), 80, COORD{0, index}, &read);
+    text.resize(read);
+    text.erase(text.find_last_not_of(L' ') + 1);
+    return text;
+  }
+  DWORD pendingInput() const {
+    DWORD events = 0;
+    ::GetNumberOfConsoleInputEvents(keyboard_, &events);
+    return events;
+  }
+  void typeX() {
+    INPUT_RECORD records[2]{};
+    for (int i = 0; i < 2; ++i) {
+      records[i].EventType = KEY_EVENT;
+      records[i].Event.KeyEvent = {i == 0, 1, 'X', 0x2D, {L'x'}, 0};
+    }
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteConsoleInputW(keyboard_, records, 2, &written));
+  }
+
+  console::Console console_;
+  HANDLE keyboard_ = INVALID_HANDLE_VALUE;
+  HANDLE screen_ = INVALID_HANDLE_VALUE;
+  DWORD inputMode_ = 0;
+  DWORD outputMode_ = 0;
+  WORD attributes_ = 0;
+};
+
+TEST_F(WindowsConsoleTest, CtrlBreakEndsAWaitForAKey) {
+  ASSERT_TRUE(console_.writeLine("before").ok());
+  std::uint8_t code = 0;
+  // One key typed and taken: the console has read the record, so the wait
+  // that follows is a real one.
+  ASSERT_NO_FATAL_FAILURE(typeX());
+  ASSERT_TRUE(console_.readKey(code).ok());
+  EXPECT_EQ(code, 'x');
+  std::thread pressBreak([] {
+    // Not a measured wait: the press is noted whether the wait has begun or not.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(console::onCtrlEvent(CTRL_BREAK_EVENT));
+  });
+  console::ConsoleStatus status = console_.readKey(code);
+  pressBreak.join();
+  EXPECT_EQ(status.kind, console::ConsoleStatus::Kind::breakKey);
+  EXPECT_EQ(row(0), L"before");
+  EXPECT_EQ(row(1), L"^C");
+}
+
+TEST_F(WindowsConsoleTest, CtrlBreakIsActedOnAtTheNextLineWithTheKeysTypedAheadDropped) {
+  ASSERT_TRUE(console_.writeLine("first").ok());
+  ASSERT_NO_FATAL_FAILURE(typeX());
+  ASSERT_NO_FATAL_FAILURE(typeX());
+  EXPECT_TRUE(console::onCtrlEvent(CTRL_BREAK_EVENT));
+  console::ConsoleStatus status = console_.writeLine("never shown");
+  EXPECT_EQ(status.kind, console::ConsoleStatus::Kind::breakKey);
+  EXPECT_EQ(row(0), L"first");
+  EXPECT_EQ(row(1), L"^C");
+  EXPECT_EQ(row(2), L"");
+  EXPECT_EQ(pendingInput(), 0u);
+}
+
+TEST_F(WindowsConsoleTest, ClosingTheConsoleWindowPutsTheModesAndColoursBackAtOnce) {
+  CONSOLE_SCREEN_BUFFER_INFO before{};
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(screen_, &before));
+  // While the listing runs the modes are its own.
+  DWORD input = 0;
+  ASSERT_TRUE(::GetConsoleMode(keyboard_, &input));
+  ASSERT_EQ(input & ENABLE_LINE_INPUT, 0u);
+  // Windows ends the process once the handler returns: nothing else runs.
+  EXPECT_FALSE(console::onCtrlEvent(CTRL_CLOSE_EVENT));
+  DWORD output = 0;
+  ASSERT_TRUE(::GetConsoleMode(keyboard_, &input) && ::GetConsoleMode(screen_, &output));
+  EXPECT_EQ(input, inputMode_);
+  EXPECT_EQ(output, outputMode_);
+  CONSOLE_SCREEN_BUFFER_INFO after{};
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(screen_, &after));
+  EXPECT_EQ(after.wAttributes, attributes_);
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+// votelist.exe as a user sees it on the Windows console: the listing in the
+// tests' own console, keys typed as key records, the screen read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console_session.h"
+#include "record_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wintest::ConsoleSession;
+using wintest::KeyPress;
+using Rows = std::vector<std::wstring>;
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+
+fs::path votelistPath() {
+  wchar_t self[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return fs::path(std::wstring(self, length)).parent_path() / VOTELIST_FROM_TESTS;
+}
+
+// What the PC shows for the bytes of a text: their code page 437 glyphs.
+std::wstring glyphs(const std::string& text) {
+  std::wstring shown;
+  for (char byte : text) {
+    shown += static_cast<wchar_t>(console::cp437CodePoint(static_cast<unsigned char>(byte)));
+  }
+  return shown;
+}
+
+std::wstring trimmed(std::wstring row) {
+  row.erase(row.find_last_not_of(L' ') + 1);
+  return row;
+}
+
+Rows blockRows(const test_support::CandidateFields& fields) {
+  Rows rows = {L"             Name: " + glyphs(fields.name),
+               L"              Age: " + glyphs(fields.age),
+               L"Group Affiliation: " + glyphs(fields.groupAffiliation),
+               L"     Years BBSing: " + glyphs(fields.yearsBbsing),
+               L"",
+               L"  Yes: " + std::to_wstring(fields.yesVotes),
+               L"  No:  " + std::to_wstring(fields.noVotes),
+               L"",
+               L"General Comment:",
+               glyphs(fields.generalComment)};
+  for (std::wstring& row : rows) row = trimmed(row);
+  return rows;
+}
+
+test_support::CandidateFields candidate(int number) {
+  std::string n = std::to_string(number);
+  return {"Candidate " + n,
+          std::to_string(20 + number),
+          "Group " + n,
+          n,
+          "Comment of candidate " + n,
+          static_cast<std::int16_t>(10 * number),
+          static_cast<std::int16_t>(-number)};
+}
+
+std::vector<test_support::RecordBytes> records(int count) {
+  std::vector<test_support::RecordBytes> all;
+  for (int number = 1; number <= count; ++number)
+    all.push_back(test_support::buildRecord(candidate(number)));
+  return all;
+}
+
+const KeyPress kX{'X', 0x2D, L'x', 0, 1};
+const KeyPress kF11{VK_F11, 0x57, 0, 0, 1};
+const KeyPress kCtrlHome{VK_HOME, 0x47, 0, LEFT_CTRL_PRESSED | ENHANCED_KEY, 1};
+const KeyPress kAltQ{'Q', 0x10, L'q', LEFT_ALT_PRESSED, 1};
+const KeyPress kShiftAlone{VK_SHIFT, 0x2A, 0, SHIFT_PRESSED, 1};
+const KeyPress kCtrlC{'C', 0x2E, 0x03, LEFT_CTRL_PRESSED, 1};
+
+// A used screen in bright white on blinking blue, as the PC would call it.
+constexpr WORD kUsedColours = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE |
+                              FOREGROUND_INTENSITY | BACKGROUND_BLUE | BACKGROUND_INTENSITY;
+constexpr WORD kNotBlinking = kUsedColours & ~BACKGROUND_INTENSITY;
+
+class VotelistTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    do {
+      directory_ = fs::temp_directory_path() / ("votelist-test-" + std::to_string(random()));
+    } while (!fs::create_directory(directory_));
+  }
+  void TearDown() override {
+    session_.reset();
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+
+  fs::path voteFile() const { return directory_ / "NUVVOTES.DAT"; }
+  void writeVotes(const std::vector<test_support::RecordBytes>& all, std::size_t tail = 0) {
+    ASSERT_EQ(test_support::writeVoteFile(voteFile().string(), all, tail), 0);
+  }
+
+  void start(const fs::path& standardOutput = {}) {
+    std::string error;
+    wintest::LaunchOptions options;
+    options.program = votelistPath();
+    options.workingDirectory = directory_;
+    options.size = {kColumns, kRows};
+    options.standardOutputPath = standardOutput;
+    options.screenBefore = L"a screen in use\r\nthat the listing clears\r\n";
+    options.attributesBefore = kUsedColours;
+    session_ = ConsoleSession::start(options, error);
+    ASSERT_NE(session_, nullptr) << error;
+  }
+  void list(int count) {
+    ASSERT_NO_FATAL_FAILURE(writeVotes(records(count)));
+    ASSERT_NO_FATAL_FAILURE(start());
+  }
+
+  Rows screen() const {
+    Rows rows;
+    for (const std::wstring& row : session_->rows()) rows.push_back(trimmed(row));
+    return rows;
+  }
+  std::string screenText() const {
+    std::string text;
+    for (const std::wstring& row : screen()) text += wintest::narrow(row) + "\n";
+    return text;
+  }
+  // The ten rows above the cursor: the block the listing waits after.
+  Rows blockAboveCursor() const {
+    Rows rows = screen();
+    const int cursorRow = session_->cursor().Y;
+    if (cursorRow < 10) return {};
+    return Rows(rows.begin() + cursorRow - 10, rows.begin() + cursorRow);
+  }
+  // Waits at the pause after `fields`: the block is the last one shown,
+  // and the cursor is at the start of the row below it.
+  ::testing::AssertionResult waitsAfter(const test_support::CandidateFields& fields) const {
+    if (!session_->waitUntilWaiting()) {
+      return ::testing::AssertionFailure() << "still busy:\n" << screenText();
+    }
+    if (session_->cursor().X != 0 || blockAboveCursor() != blockRows(fields)) {
+      return ::testing::AssertionFailure() << "not waiting after " << fields.name << ":\n"
+                                           << screenText();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult modesAndColoursPutBack() const {
+    if (session_->modes() != session_->modesAtStart()) {
+      return ::testing::AssertionFailure()
+             << "modes " << session_->modes().input << "/" << session_->modes().output << ", were "
+             << session_->modesAtStart().input << "/" << session_->modesAtStart().output;
+    }
+    if (session_->textAttributes() != kUsedColours) {
+      return ::testing::AssertionFailure() << "colours " << session_->textAttributes();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  fs::path directory_;
+  std::unique_ptr<ConsoleSession> session_;
+};
+
+TEST_F(VotelistTest, ShowsOneBlockPerRecordAndWaitsForAKeyAfterEach) {
+  constexpr int kRecords = 4;  // 40 rows: the 25-row screen scrolls
+  ASSERT_NO_FATAL_FAILURE(list(kRecords));
+  for (int shown = 1; shown <= kRecords; ++shown) {
+    ASSERT_TRUE(waitsAfter(candidate(shown)));
+    EXPECT_EQ(session_->cursor().Y, std::min(10 * shown, kRows - 1));
+    session_->type({kX});
+  }
+  EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+TEST_F(VotelistTest, ClearsTheScreenInTheColoursAtTheCursorWithoutBlinking) {
+  ASSERT_NO_FATAL_FAILURE(list(1));
+  ASSERT_TRUE(waitsAfter(candidate(1)));
+  Rows expected = blockRows(candidate(1));
+  expected.resize(kRows);
+  EXPECT_EQ(screen(), expected) << screenText();
+  for (SHORT row : {SHORT{0}, SHORT{5}, SHORT{24}}) {
+    for (SHORT column : {SHORT{0}, SHORT{40}, SHORT{79}}) {
+      EXPECT_EQ(session_->attributeAt({column, row}), kNotBlinking) << row << "," << column;
+    }
+  }
+  session_->type({kX});
+  EXPECT_EQ(session_->waitForExit(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+TEST_F(VotelistTest, KeysWithoutACharacterEndTwoPausesAndModifiersAloneNone) {
+  ASSERT_NO_FATAL_FAILURE(list(8));
+  ASSERT_TRUE(waitsAfter(candidate(1)));
+  session_->type({kShiftAlone});
+  ASSERT_TRUE(waitsAfter(candidate(1)));
+  session_->type({kF11});
+  ASSERT_TRUE(waitsAfter(candidate(3)));
+  session_->type({kCtrlHome});
+  ASSERT_TRUE(waitsAfter(candidate(5)));
+  session_->type({kAltQ});
+  ASSERT_TRUE(waitsAfter(candidate(7)));
+  // A repeat count of two is two presses.
+  session_->type({{'X', 0x2D, L'x', 0, 2}});
+  EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+TEST_F(VotelistTest, KeysTypedAheadCarryTheListingToTheEnd) {
+  ASSERT_NO_FATAL_FAILURE(writeVotes(records(6)));
+  ASSERT_NO_FATAL_FAILURE(start());
+  session_->type({kX, kX, kX, kX, kX, kX});
+  EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
+  Rows last = blockAboveCursor();
+  EXPECT_EQ(last, blockRows(candidate(6))) << screenText();
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+TEST_F(VotelistTest, BreakKeyAtTheSecondPauseShowsCaretCAndEndsWith255) {
+  ASSERT_NO_FATAL_FAILURE(list(3));
+  ASSERT_TRUE(waitsAfter(candidate(1)));
+  session_->type({kX});
+  ASSERT_TRUE(waitsAfter(candidate(2)));
+  // Keys typed after the break key die with the run.
+  session_->type({kCtrlC, kX, kX});
+  EXPECT_EQ(session_->waitForExit(), 255u) << screenText();
+  EXPECT_EQ(screen()[20], L"^C") << screenText();
+  EXPECT_EQ(session_->cursor().Y, 21);
+  EXPECT_EQ(session_->pendingInputEvents(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+TEST_F(VotelistTest, NoVoteFileIsStatus8WithABlankScreen) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_EQ(session_->waitForExit(), 8u) << screenText();
+  EXPECT_EQ(screen(), Rows(kRows)) << screenText();
+  EXPECT_EQ(session_->cursor().X, 0);
+  EXPECT_EQ(session_->cursor().Y, 0);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+TEST_F(VotelistTest, EmptyFileEndsAtOnceWithNoPause) {
+  ASSERT_NO_FATAL_FAILURE(writeVotes({}));
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
+  EXPECT_EQ(screen(), Rows(kRows)) << screenText();
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+// Cuts the vote file to `size` bytes while the listing has it open, as the
+// board would: sharing it as the listing does.
+void cutTo(const fs::path& file, LONGLONG size) {
+  HANDLE handle =
+      ::CreateFileW(file.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << ::GetLastError();
+  LARGE_INTEGER end{};
+  end.QuadPart = size;
+  EXPECT_TRUE(::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle))
+      << ::GetLastError();
+  ::CloseHandle(handle);
+}
+
+TEST_F(VotelistTest, FileCutShortAfterTheCountIsRuntimeError100) {
+  ASSERT_NO_FATAL_FAILURE(list(3));
+  ASSERT_TRUE(waitsAfter(candidate(1)));
+  ASSERT_NO_FATAL_FAILURE(cutTo(voteFile(), 480 + 100));
+  session_->type({kX});
+  EXPECT_EQ(session_->waitForExit(), 100u) << screenText();
+  EXPECT_EQ(screen()[10], L"Runtime error 100 at 0002:0020.") << screenText();
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+TEST_F(VotelistTest, StandardOutputRedirectedHoldsOnlyTheReport) {
+  const fs::path output = directory_ / "out.txt";
+  ASSERT_NO_FATAL_FAILURE(writeVotes(records(2)));
+  ASSERT_NO_FATAL_FAILURE(start(output));
+  ASSERT_TRUE(waitsAfter(candidate(1)));
+  ASSERT_NO_FATAL_FAILURE(cutTo(voteFile(), 480));
+  session_->type({kX});
+  EXPECT_EQ(session_->waitForExit(), 100u) << screenText();
+  Rows expected = blockRows(candidate(1));
+  expected.resize(kRows);
+  EXPECT_EQ(screen(), expected) << screenText();
+  std::ifstream file(output, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}),
+            "Runtime error 100 at 0002:0020.\r\n");
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+TEST_F(VotelistTest, CommentAsWideAsTheScreenIsFollowedByAnEmptyRow) {
+  test_support::CandidateFields full = candidate(1);
+  full.generalComment = std::string(kColumns, 'w');
+  ASSERT_NO_FATAL_FAILURE(writeVotes({test_support::buildRecord(full)}));
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(session_->waitUntilWaiting());
+  Rows expected = blockRows(full);
+  expected.push_back(L"");  // the wrap at the last column, then the line end
+  expected.resize(kRows);
+  EXPECT_EQ(screen(), expected) << screenText();
+  EXPECT_EQ(session_->cursor().Y, 11);
+  EXPECT_EQ(session_->cursor().X, 0);
+  session_->type({kX});
+  EXPECT_EQ(session_->waitForExit(), 0u);
+}
+
+TEST_F(VotelistTest, NewWidthCountsFromTheBufferSizeEvent) {
+  test_support::CandidateFields wide = candidate(2);
+  wide.generalComment = std::string(60, 'w');
+  ASSERT_NO_FATAL_FAILURE(
+      writeVotes({test_support::buildRecord(candidate(1)), test_support::buildRecord(wide)}));
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(waitsAfter(candidate(1)));
+  session_->narrowTo(40);
+  session_->type({kX});
+  ASSERT_TRUE(session_->waitUntilWaiting());
+  // The comment fills its row and wraps at the new last column; the row of
+  // 40 is then followed by the empty row a full row makes.
+  Rows rows = screen();
+  const int cursorRow = session_->cursor().Y;
+  ASSERT_GE(cursorRow, 3);
+  EXPECT_EQ(rows[static_cast<std::size_t>(cursorRow - 2)], std::wstring(40, L'w')) << screenText();
+  EXPECT_EQ(rows[static_cast<std::size_t>(cursorRow - 1)], std::wstring(20, L'w')) << screenText();
+  EXPECT_EQ(rows[static_cast<std::size_t>(cursorRow - 3)], L"General Comment:") << screenText();
+  session_->type({kX});
+  EXPECT_EQ(session_->waitForExit(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+TEST_F(VotelistTest, EveryByteValueIsDrawnAsItsGlyphAndTheControlsActAsOnThePc) {
+  std::vector<test_support::CandidateFields> all = test_support::everyDrawnByte();
+  test_support::CandidateFields acting;
+  acting.generalComment = "\bAB\aC\bD\nE\rF";
+  std::vector<test_support::RecordBytes> bytes;
+  for (const auto& fields : all) bytes.push_back(test_support::buildRecord(fields));
+  bytes.push_back(test_support::buildRecord(acting));
+  ASSERT_NO_FATAL_FAILURE(writeVotes(bytes));
+  ASSERT_NO_FATAL_FAILURE(start());
+  for (const auto& fields : all) {
+    ASSERT_TRUE(waitsAfter(fields));
+    session_->type({kX});
+  }
+  ASSERT_TRUE(session_->waitUntilWaiting());
+  // The backspace at the left edge stays there; D replaces C; the line feed
+  // keeps the column and the carriage return goes to the left edge.
+  Rows rows = screen();
+  const int cursorRow = session_->cursor().Y;
+  ASSERT_GE(cursorRow, 2);
+  EXPECT_EQ(rows[static_cast<std::size_t>(cursorRow - 2)], L"ABD") << screenText();
+  EXPECT_EQ(rows[static_cast<std::size_t>(cursorRow - 1)], L"F  E") << screenText();
+  session_->type({kX});
+  EXPECT_EQ(session_->waitForExit(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+}  // namespace
