@@ -64,6 +64,18 @@ TEST_F(ListingTest, ShowsEachBlockAndWaitsForAKeyAfterEach) {
   EXPECT_EQ(kThreeBlocksScrolled, result.finalScreen->text());
   EXPECT_EQ(24, result.finalScreen->cursorRow);
   EXPECT_TRUE(result.logged("keys-left 0"));
+  // The enhanced keyboard's functions: they give every key.
+  EXPECT_TRUE(result.logged("functions 10 11"));
+}
+
+TEST_F(ListingTest, WithoutAnEnhancedKeyboardTheBiosOlderFunctionsAreUsed) {
+  box.writeVoteFile(candidates(3));
+  // The old functions give a grey key as 00h under its scan code, and drop F11.
+  RunResult result = run({"keyboard84", "wait 48E0", "wait 8500 1C0D"});
+  EXPECT_TRUE(result.logged("functions 00 01"));
+  EXPECT_EQ(0, result.status);
+  ASSERT_EQ(2u, result.pauses.size());
+  EXPECT_EQ(kThreeBlocksScrolled, result.pauses[1].text());
 }
 
 // A key word from the BIOS, and how many pauses of a three-record listing it

@@ -18,6 +18,8 @@
 //   fill A C           every cell of the page: character C in attribute A
 //   cursor ROW COLUMN  the BIOS cursor
 //   paint A            the attribute of the cell at the cursor
+//   keyboard84         the BIOS data area says no enhanced keyboard (0040:0096
+//                      bit 4 clear) while the program runs
 //   typed K...         key words in the buffer when the program starts
 //   wait K...          at the next wait: the key words typed
 //   wait break         at the next wait: Ctrl-Break (int 1Bh, then 0000h)
@@ -30,6 +32,8 @@
 //   took XX ...         the vectors among 1Bh, 23h and 24h that pointed into
 //                       the program at its first wait
 //   keys-left N         key words still unread when it ended
+//   functions XX ...    the int 16h functions the program called, of 00h,
+//                       01h, 10h and 11h
 //   vector XX changed   a vector the program did not put back (the runner
 //                       puts it back); DOS itself restores 22h to 24h
 //   break-check changed DOS's BREAK setting differs from before
@@ -155,6 +159,9 @@ bool keys(Words& words, std::uint8_t& first, std::uint8_t& count) {
   return true;
 }
 
+// Whether the BIOS data area is to say there is no enhanced keyboard.
+bool keyboard84 = false;
+
 // The keys typed before the program starts.
 std::uint8_t typedFirst = 0;
 std::uint8_t typedCount = 0;
@@ -218,6 +225,10 @@ bool setUpLine(std::string_view line) {
     if (!hexByte(words, attribute)) return false;
     std::uint16_t cell = peekFarWord(segment, cursorCell);
     pokeFarWord(segment, cursorCell, static_cast<std::uint16_t>(attribute << 8 | (cell & 0xFFu)));
+    return true;
+  }
+  if (command == "keyboard84") {
+    keyboard84 = true;
     return true;
   }
   if (command == "typed") return typedCount == 0 && keys(words, typedFirst, typedCount);
@@ -383,8 +394,9 @@ void wait() {
 }
 
 // What the BIOS's functions AH=00h and 01h do to the enhanced keyboard's
-// words: F11, F12 and the other new keys are dropped, and the grey keys'
-// E0h becomes 00h. AH=10h and 11h only turn F0h into 00h.
+// words: the keypad's Enter and / (scan code E0h) get the main keys' scan
+// codes, F11, F12 and the other new keys are dropped, and the grey keys' E0h
+// becomes 00h. AH=10h and 11h only turn F0h into 00h.
 bool filtered(std::uint16_t& word, bool enhanced) {
   auto character = static_cast<std::uint8_t>(word & 0xFFu);
   auto scanCode = static_cast<std::uint8_t>(word >> 8);
@@ -393,6 +405,10 @@ bool filtered(std::uint16_t& word, bool enhanced) {
     word = static_cast<std::uint16_t>(scanCode << 8);
   }
   if (!enhanced) {
+    if (scanCode == 0xE0) {
+      word = static_cast<std::uint16_t>((character == '/' ? 0x35 : 0x1C) << 8 | character);
+      return true;
+    }
     if (scanCode > 0x84) return false;
     if (scanCode != 0 && character == 0xE0) word = static_cast<std::uint16_t>(scanCode << 8);
   }
@@ -412,6 +428,23 @@ bool head(bool enhanced, std::uint16_t& word) {
 
 constexpr std::uint32_t kNoKey = 0x10000;
 
+// Bits for the functions 00h, 01h, 10h and 11h, as they were called.
+unsigned functionsCalled = 0;
+
+void logFunctions() {
+  log("functions");
+  constexpr std::uint8_t kFunctions[] = {0x00, 0x01, 0x10, 0x11};
+  for (unsigned bit = 0; bit < 4; ++bit) {
+    if ((functionsCalled & (1u << bit)) == 0) continue;
+    log(" ");
+    logNumber(kFunctions[bit], 16, 2);
+  }
+  logLine("");
+}
+
+constexpr std::uint16_t kKeyboardFlags3 = 0x96;
+constexpr std::uint16_t kEnhancedKeyboard = 0x10;
+
 }  // namespace
 }  // namespace runner
 
@@ -421,6 +454,7 @@ extern "C" std::uint32_t runnerServeKeyboard(std::uint32_t function) {
   using namespace runner;
   bool enhanced = function >= 0x10;
   bool peek = function == 0x01 || function == 0x11;
+  functionsCalled |= 1u << ((enhanced ? 2 : 0) + (peek ? 1 : 0));
   std::uint16_t word = 0;
   if (peek) return head(enhanced, word) ? word : kNoKey;
   while (!head(enhanced, word)) {
@@ -567,8 +601,14 @@ int run() {
       {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(runnerKeyboardHook)),
        runnerPsp});
   saveVectors();
+  std::uint16_t flags = peekFarWord(console::kBiosDataSegment, kKeyboardFlags3);
+  if (keyboard84) {
+    pokeFarWord(console::kBiosDataSegment, kKeyboardFlags3,
+                static_cast<std::uint16_t>(flags & ~kEnhancedKeyboard));
+  }
   std::uint16_t status = 0;
   int error = execute(programName.data(), status);
+  pokeFarWord(console::kBiosDataSegment, kKeyboardFlags3, flags);
   checkVectors();
   setInterruptVector(kKeyboardVector, runnerPreviousKeyboard);
   if (error != 0) {
@@ -590,6 +630,7 @@ int run() {
   log("keys-left ");
   logNumber(static_cast<unsigned>(bufferSize));
   logLine("");
+  logFunctions();
   if (breakCheck() != breakBefore) logLine("break-check changed");
   return status & 0xFF;
 }
