@@ -3,9 +3,9 @@
 # belong to the host's build.
 
 # add_dos_program(TARGET SOURCE...): TARGET.com at the top of the build tree,
-# with the start-up code and runtime of src/app/dos. After the link the
-# build prints how much of the 64 KiB segment the program takes; the linker
-# script fails the link when it would not fit.
+# with the start-up code and runtime of src/app/dos. Every build prints how
+# much of the 64 KiB segment the program takes; the linker script fails the
+# link when it would not fit.
 function(add_dos_program target)
   add_executable(${target} ${ARGN} $<TARGET_OBJECTS:dos_runtime>)
   set(map ${PROJECT_BINARY_DIR}/${target}.map)
@@ -14,13 +14,16 @@ function(add_dos_program target)
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
     LINK_DEPENDS ${VOTELIST_DOS_LINKER_SCRIPT})
   target_link_options(${target} PRIVATE -Wl,-Map,${map})
-  add_custom_command(TARGET ${target} POST_BUILD
+  # A target of its own, so that every build prints it, not only a link.
+  add_custom_target(${target}_size ALL
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DMAP=${map}
             -P ${PROJECT_SOURCE_DIR}/cmake/DosProgramSize.cmake
     VERBATIM)
+  add_dependencies(${target}_size ${target})
 endfunction()
 
 add_subdirectory(src/votes)
 add_subdirectory(src/console)
 add_subdirectory(src/app)
 add_subdirectory(tests/e2e/dos)
+include(cmake/DosPackage.cmake)
