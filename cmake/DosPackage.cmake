@@ -31,7 +31,7 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/dos/FILE_ID.DIZ.in ${description}
 set(license ${PROJECT_BINARY_DIR}/LICENSE)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${license} @ONLY NEWLINE_STYLE CRLF)
 
-install(PROGRAMS $<TARGET_FILE:votelist> DESTINATION . RENAME VOTELIST.COM COMPONENT dos)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/votelist.com DESTINATION . RENAME VOTELIST.COM COMPONENT dos)
 install(FILES ${manual_text} ${license} ${description} DESTINATION . COMPONENT dos)
 
 set(CPACK_GENERATOR ZIP)

@@ -31,7 +31,11 @@ set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-g -DNDEBUG" CACHE STRING "")
 set(CMAKE_CXX_FLAGS_DEBUG "-g" CACHE STRING "")
 
 # The linker script lays the program out as a .COM: code from offset 0x100,
-# then data, .bss and the stack, all in the one segment.
+# then data, .bss and the stack, all in the one segment (cmake/DosBuild.cmake
+# copies the linked bytes into the .COM).
 set(VOTELIST_DOS_LINKER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/i386-dos.ld)
+# The ELF file it makes is only read by objcopy: one segment that is
+# written, read and run, as a .COM is, and no build ID.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-nostdlib -static -Wl,--gc-sections -Wl,-T,${VOTELIST_DOS_LINKER_SCRIPT}")
+    "-nostdlib -static -Wl,--gc-sections -Wl,-T,${VOTELIST_DOS_LINKER_SCRIPT} \
+-Wl,--no-warn-rwx-segments -Wl,--build-id=none")

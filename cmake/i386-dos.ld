@@ -2,8 +2,12 @@
    by DOS), then the code, read-only data, static constructors and data as
    the file's bytes, then .bss and the stack, which take no room in the file.
    DOS loads the file at offset 0x100 with CS = DS = ES = SS, as gcc's code
-   assumes. The start-up code (src/app/dos/startup.cpp) comes first. */
-OUTPUT_FORMAT(binary)
+   assumes. The start-up code (src/app/dos/startup.cpp) comes first.
+
+   The link makes an ELF file, so that --gc-sections works (it does nothing
+   for a binary output) and the program can be read with objdump and nm;
+   objcopy -O binary then writes its loaded bytes, from 0x100, as the .COM. */
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
@@ -51,5 +55,6 @@ SECTIONS
     *(.fini_array .fini_array.*)
     *(.eh_frame .eh_frame_hdr .gcc_except_table)
     *(.comment .note .note.*)
+    *(.got .got.plt .igot .igot.plt .iplt .rel.*)
   }
 }

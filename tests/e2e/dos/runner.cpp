@@ -279,8 +279,8 @@ bool readScript(const char* name) {
 
 // A screen file: columns (a word), rows, the cursor's column and row, the
 // mode, the page, 0; then every cell of the page, character and attribute.
+// Written a row at a time.
 void saveScreen(const char* name) {
-  static std::array<char, 8 + 2 * 132 * 60> bytes;
   std::uint8_t page = peekFarByte(console::kBiosDataSegment, console::kBiosActivePage);
   std::uint8_t mode = peekFarByte(console::kBiosDataSegment, console::kBiosVideoMode);
   std::uint16_t columns = peekFarWord(console::kBiosDataSegment, console::kBiosColumns);
@@ -291,25 +291,31 @@ void saveScreen(const char* name) {
                   static_cast<std::uint16_t>(console::kBiosCursorPositions + 2 * page));
   std::uint16_t start = peekFarWord(console::kBiosDataSegment, console::kBiosPageOffset);
   std::uint16_t segment = mode == 7 ? 0xB000 : 0xB800;
-  std::size_t cells = columns * rows;
-  if (8 + 2 * cells > bytes.size()) {
-    logLine("error screen too large");
+  static std::array<char, 2 * 255> row;
+  if (columns > row.size() / 2) {
+    logLine("error screen too wide");
     return;
   }
-  bytes[0] = static_cast<char>(columns & 0xFF);
-  bytes[1] = static_cast<char>(columns >> 8);
-  bytes[2] = static_cast<char>(rows);
-  bytes[3] = static_cast<char>(cursor & 0xFF);
-  bytes[4] = static_cast<char>(cursor >> 8);
-  bytes[5] = static_cast<char>(mode);
-  bytes[6] = static_cast<char>(page);
-  bytes[7] = 0;
-  for (std::size_t cell = 0; cell < cells; ++cell) {
-    std::uint16_t word = peekFarWord(segment, static_cast<std::uint16_t>(start + 2 * cell));
-    bytes[8 + 2 * cell] = static_cast<char>(word & 0xFF);
-    bytes[9 + 2 * cell] = static_cast<char>(word >> 8);
+  const char header[8] = {static_cast<char>(columns & 0xFF), static_cast<char>(columns >> 8),
+                          static_cast<char>(rows),           static_cast<char>(cursor & 0xFF),
+                          static_cast<char>(cursor >> 8),    static_cast<char>(mode),
+                          static_cast<char>(page),           0};
+  std::uint16_t handle = 0;
+  if (createFile(name, handle) != 0) {
+    logLine("error screen not saved");
+    return;
   }
-  if (writeWholeFile(name, {bytes.data(), 8 + 2 * cells}) != 0) logLine("error screen not saved");
+  int error = writeFile(handle, header, sizeof header);
+  for (unsigned r = 0; r < rows && error == 0; ++r) {
+    for (unsigned column = 0; column < columns; ++column) {
+      std::uint16_t word =
+          peekFarWord(segment, static_cast<std::uint16_t>(start + 2 * (r * columns + column)));
+      row[2 * column] = static_cast<char>(word & 0xFF);
+      row[2 * column + 1] = static_cast<char>(word >> 8);
+    }
+    error = writeFile(handle, row.data(), static_cast<std::uint16_t>(2 * columns));
+  }
+  if (closeFile(handle) != 0 || error != 0) logLine("error screen not saved");
 }
 
 // ------------------------------------------------------------ the keyboard
