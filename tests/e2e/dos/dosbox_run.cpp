@@ -188,7 +188,7 @@ std::string RunResult::runnerComplaints() const {
       tookVectors = line == "took 1B 23 24";
     }
     if (line.rfind("error", 0) == 0 || line.rfind("vector", 0) == 0 ||
-        line.rfind("break-check", 0) == 0 || line.rfind("script-ended", 0) == 0 ||
+        line == "break-check changed" || line.rfind("script-ended", 0) == 0 ||
         line == "ended-by-runner") {
       complaints += line + "; ";
     }

@@ -66,6 +66,9 @@ TEST_F(ListingTest, ShowsEachBlockAndWaitsForAKeyAfterEach) {
   EXPECT_TRUE(result.logged("keys-left 0"));
   // The enhanced keyboard's functions: they give every key.
   EXPECT_TRUE(result.logged("functions 10 11"));
+  // DOS's own break check, on when it started, was off while it ran (and is
+  // back on: runnerComplaints).
+  EXPECT_TRUE(result.logged("break-check 0"));
 }
 
 TEST_F(ListingTest, WithoutAnEnhancedKeyboardTheBiosOlderFunctionsAreUsed) {

@@ -15,6 +15,7 @@
 //   program NAME.COM   the program, started with an empty command tail
 //   mode M             int 10h AH=00h: video mode M
 //   rows 43|50         the VGA's 43 or 50 rows (8x8 font) in mode 3
+//   page P             int 10h AH=05h: the page shown
 //   fill A C           every cell of the page: character C in attribute A
 //   cursor ROW COLUMN  the BIOS cursor
 //   paint A            the attribute of the cell at the cursor
@@ -31,11 +32,15 @@
 //   waits N             how many waits
 //   took XX ...         the vectors among 1Bh, 23h and 24h that pointed into
 //                       the program at its first wait
+//   break-check B       DOS's BREAK setting (1 on) at the first wait; the
+//                       runner turns it on for the program's start
 //   keys-left N         key words still unread when it ended
 //   functions XX ...    the int 16h functions the program called, of 00h,
 //                       01h, 10h and 11h
 //   vector XX changed   a vector the program did not put back (the runner
-//                       puts it back); DOS itself restores 22h to 24h
+//                       puts it back); DOS itself restores 22h to 24h, and a
+//                       mode set moves 1Fh and 43h, the fonts: those three
+//                       are not compared
 //   break-check changed DOS's BREAK setting differs from before
 //   script-ended W      the program waited at wait W with the script done:
 //                       it got Ctrl-Break, and was ended if it waited again
@@ -180,6 +185,12 @@ bool setUpLine(std::string_view line) {
     std::uint8_t mode = 0;
     if (!hexByte(words, mode)) return false;
     setVideoMode(mode);
+    return true;
+  }
+  if (command == "page") {
+    std::uint32_t shown = 0;
+    if (!decimal(words, shown) || shown > 7) return false;
+    selectPage(static_cast<std::uint8_t>(shown));
     return true;
   }
   if (command == "rows") {
@@ -338,6 +349,12 @@ std::size_t waits = 0;
 std::size_t nextStep = 0;
 bool scriptEnded = false;
 
+void noteBreakCheck() {
+  log("break-check ");
+  logNumber(breakCheck());
+  logLine("");
+}
+
 void noteVectorsTaken() {
   log("took");
   for (std::uint8_t vector : {std::uint8_t{0x1B}, std::uint8_t{0x23}, std::uint8_t{0x24}}) {
@@ -363,7 +380,10 @@ void cutVoteFile(std::uint32_t size) {
 // Runs with the runner's PSP current, so its files are the runner's.
 void wait() {
   ++waits;
-  if (waits == 1) noteVectorsTaken();
+  if (waits == 1) {
+    noteVectorsTaken();
+    noteBreakCheck();
+  }
   if (waits < 100) {
     char name[] = "PAUSE00.BIN";
     name[5] = static_cast<char>('0' + waits / 10);
@@ -554,7 +574,9 @@ void saveVectors() {
 
 void checkVectors() {
   for (unsigned number = 0; number < 256; ++number) {
-    if (number == kTerminateVector) continue;  // set by every exec
+    // 22h is set by every exec; 1Fh and 43h point at the BIOS's fonts, and
+    // a mode set points them at the new mode's.
+    if (number == kTerminateVector || number == 0x1F || number == 0x43) continue;
     auto vector = static_cast<std::uint8_t>(number);
     if (interruptVector(vector) == vectorsBefore[number]) continue;
     log("vector ");
@@ -599,7 +621,10 @@ int run() {
     return 0xFD;
   }
   type(typedFirst, typedCount);
+  // BREAK=ON, as a CONFIG.SYS may have it: the program turns it off while it
+  // runs, and back on.
   std::uint8_t breakBefore = breakCheck();
+  setBreakCheck(1);
 
   runnerPreviousKeyboard = interruptVector(kKeyboardVector);
   setInterruptVector(
@@ -637,7 +662,8 @@ int run() {
   logNumber(static_cast<unsigned>(bufferSize));
   logLine("");
   logFunctions();
-  if (breakCheck() != breakBefore) logLine("break-check changed");
+  if (breakCheck() != 1) logLine("break-check changed");
+  setBreakCheck(breakBefore);
   return status & 0xFF;
 }
 

@@ -132,6 +132,11 @@ std::uint8_t breakCheck() {
   return static_cast<std::uint8_t>(r.dx & 0xFFu);
 }
 
+void setBreakCheck(std::uint8_t on) {
+  Registers r{0x3301, 0, 0, on};
+  static_cast<void>(dos(r));
+}
+
 void exitProcess(std::uint8_t status) {
   asm volatile("int $0x21" : : "a"(std::uint16_t(0x4C00 | status)));
   __builtin_unreachable();
@@ -144,6 +149,8 @@ void endCurrentProcess(std::uint8_t status) {
 void setVideoMode(std::uint8_t mode) { video(mode, 0, 0); }
 void loadSmallFont() { video(0x1112, 0, 0); }
 void select350ScanLines() { video(0x1201, 0x30, 0); }
+
+void selectPage(std::uint8_t page) { video(static_cast<std::uint16_t>(0x0500 | page), 0, 0); }
 
 void setCursor(std::uint8_t page, std::uint8_t row, std::uint8_t column) {
   video(0x0200, static_cast<std::uint16_t>(page << 8),

@@ -38,6 +38,7 @@ int shrinkMemory(std::uint16_t paragraphs);
 int execute(const char* program, std::uint16_t& status);
 
 std::uint8_t breakCheck();
+void setBreakCheck(std::uint8_t on);
 [[noreturn]] void exitProcess(std::uint8_t status);
 // Ends the process running now (the program, from inside the hook).
 void endCurrentProcess(std::uint8_t status);
@@ -47,6 +48,7 @@ void setVideoMode(std::uint8_t mode);
 void loadSmallFont();
 // int 10h AX=1201h BL=30h: 350 scan lines on a VGA, for 43 rows.
 void select350ScanLines();
+void selectPage(std::uint8_t page);
 void setCursor(std::uint8_t page, std::uint8_t row, std::uint8_t column);
 // int 1Bh, as the BIOS calls it for Ctrl-Break.
 void callCtrlBreak();

@@ -206,6 +206,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, TallModeTest,
                                            TallMode{"Rows50", "rows 50", 50}),
                          caseName<TallMode>);
 
+TEST_F(ScreenTest, ThePageShownIsThePageWritten) {
+  box.writeVoteFile(candidates(1));
+  RunResult result = run({"page 1", "wait 1C0D"});
+  ASSERT_EQ(1u, result.pauses.size());
+  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(10, result.pauses[0].cursorRow);
+}
+
+TEST_F(ScreenTest, AGraphicsModeGivesWayToTheColourTextMode) {
+  box.writeVoteFile(candidates(1));
+  RunResult result = run({"mode 13", "wait 1C0D"});
+  ASSERT_EQ(1u, result.pauses.size());
+  EXPECT_EQ(3, result.pauses[0].mode);
+  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+}
+
 TEST_F(ScreenTest, TheMonochromeModeIsWrittenAtB000) {
   box.writeVoteFile(candidates(2));
   RunResult result = run({"mode 7", "wait 1C0D", "wait 1C0D"});
