@@ -7,16 +7,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${VOTELIST_JOBS:-$(nproc)}
-dos=build-dos
+dos=build-dos  # as the build command below names it
 tests=build-dos-tests
 
 echo "== votelist.com"
-# Word for word the command of the README's DOS section; a warning fails CI
-# here as it does in the other builds.
+# Word for word the command of the README's DOS section (and the issue's);
+# a warning fails CI here as it does in the other builds.
+build_command='cmake -S . -B build-dos -DCMAKE_TOOLCHAIN_FILE=cmake/i386-dos.cmake -DCMAKE_BUILD_TYPE=Release && cmake --build build-dos'
+if ! grep -qxF -- "$build_command" README.md; then
+  echo "README.md does not hold the DOS build command CI runs: $build_command" >&2
+  exit 1
+fi
 build_log=$(mktemp)
 trap 'rm -f "$build_log"' EXIT
-cmake -S . -B "$dos" -DCMAKE_TOOLCHAIN_FILE=cmake/i386-dos.cmake -DCMAKE_BUILD_TYPE=Release &&
-  cmake --build "$dos" 2>&1 | tee "$build_log"
+eval "$build_command" 2>&1 | tee "$build_log"
 if grep -q 'warning:' "$build_log"; then
   echo "the DOS build warned (above)" >&2
   exit 1

@@ -233,6 +233,24 @@ TEST_F(ListingTest, TheReportOnTheScreenStandsWhereTheListingsCursorStood) {
   EXPECT_EQ(24, result.finalScreen->cursorRow);
 }
 
+TEST_F(ListingTest, TooLittleMemoryEndsAtOnceWithDossError8) {
+  box.writeVoteFile(candidates(1));
+  // 16 KiB: the program and its .bss and stack need more.
+  RunResult result = run({"memory 1024"});
+  EXPECT_EQ(8, result.status);
+  EXPECT_EQ("Runtime error 008 at 0003:0020.\r\n", result.standardOutput);
+  EXPECT_EQ(0u, result.pauses.size());
+}
+
+TEST_F(ListingTest, LessThan64KiBOfMemoryIsEnoughToList) {
+  box.writeVoteFile(candidates(1));
+  // 27 KiB: all the program, its .bss and its stack need.
+  RunResult result = run({"memory 1700", "wait 1C0D"});
+  EXPECT_EQ(0, result.status);
+  ASSERT_EQ(1u, result.pauses.size());
+  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+}
+
 TEST_F(ListingTest, AFileOfMoreThan32767RecordsIsListed) {
   std::vector<test_support::RecordBytes> records(32768, test_support::buildRecord(candidate(1)));
   box.writeVoteFile(records);

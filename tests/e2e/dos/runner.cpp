@@ -19,6 +19,7 @@
 //   fill A C           every cell of the page: character C in attribute A
 //   cursor ROW COLUMN  the BIOS cursor
 //   paint A            the attribute of the cell at the cursor
+//   memory P           only about P paragraphs of memory left for the program
 //   keyboard84         the BIOS data area says no enhanced keyboard (0040:0096
 //                      bit 4 clear) while the program runs
 //   typed K...         key words in the buffer when the program starts
@@ -164,6 +165,9 @@ bool keys(Words& words, std::uint8_t& first, std::uint8_t& count) {
   return true;
 }
 
+// The memory to leave the program, in paragraphs; 0 for all there is.
+std::uint32_t memoryLeft = 0;
+
 // Whether the BIOS data area is to say there is no enhanced keyboard.
 bool keyboard84 = false;
 
@@ -237,6 +241,9 @@ bool setUpLine(std::string_view line) {
     std::uint16_t cell = peekFarWord(segment, cursorCell);
     pokeFarWord(segment, cursorCell, static_cast<std::uint16_t>(attribute << 8 | (cell & 0xFFu)));
     return true;
+  }
+  if (command == "memory") {
+    return decimal(words, memoryLeft) && memoryLeft > 0 && memoryLeft < 0x10000;
   }
   if (command == "keyboard84") {
     keyboard84 = true;
@@ -620,6 +627,17 @@ int run() {
     logLine("error memory not shrunk");
     return 0xFD;
   }
+  // The rest of memory taken but `memoryLeft` paragraphs, for the program's
+  // environment and itself.
+  std::uint16_t filler = 0;
+  if (memoryLeft != 0) {
+    std::uint16_t largest = largestFreeBlock();
+    if (largest <= memoryLeft ||
+        allocateMemory(static_cast<std::uint16_t>(largest - memoryLeft), filler) != 0) {
+      logLine("error memory not taken");
+      return 0xFD;
+    }
+  }
   type(typedFirst, typedCount);
   // BREAK=ON, as a CONFIG.SYS may have it: the program turns it off while it
   // runs, and back on.
@@ -640,6 +658,7 @@ int run() {
   std::uint16_t status = 0;
   int error = execute(programName.data(), status);
   pokeFarWord(console::kBiosDataSegment, kKeyboardFlags3, flags);
+  if (filler != 0) static_cast<void>(freeMemory(filler));
   checkVectors();
   setInterruptVector(kKeyboardVector, runnerPreviousKeyboard);
   if (error != 0) {

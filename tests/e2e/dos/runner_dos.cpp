@@ -126,6 +126,29 @@ int shrinkMemory(std::uint16_t paragraphs) {
   return failed ? ax : 0;
 }
 
+std::uint16_t largestFreeBlock() {
+  Registers r{0x4800, 0xFFFF, 0, 0};
+  static_cast<void>(dos(r));  // fails, with the largest block in BX
+  return r.bx;
+}
+
+int allocateMemory(std::uint16_t paragraphs, std::uint16_t& segment) {
+  Registers r{0x4800, paragraphs, 0, 0};
+  if (int error = dos(r); error != 0) return error;
+  segment = r.ax;
+  return 0;
+}
+
+int freeMemory(std::uint16_t segment) {
+  std::uint16_t ax = 0x4900;
+  bool failed = false;
+  asm volatile("pushw %%es\n\tmovw %w2, %%es\n\tint $0x21\n\tpopw %%es"
+               : "+a"(ax), "=@ccc"(failed)
+               : "r"(segment)
+               : "memory");
+  return failed ? ax : 0;
+}
+
 std::uint8_t breakCheck() {
   Registers r{0x3300, 0, 0, 0};
   static_cast<void>(dos(r));

@@ -33,6 +33,10 @@ void setCurrentPsp(std::uint16_t segment);
 std::uint16_t codeSegment();
 // Gives DOS back all memory past the first `paragraphs` of the runner's block.
 int shrinkMemory(std::uint16_t paragraphs);
+// int 21h AH=48h: the largest block DOS can give, in paragraphs.
+std::uint16_t largestFreeBlock();
+int allocateMemory(std::uint16_t paragraphs, std::uint16_t& segment);
+int freeMemory(std::uint16_t segment);
 // Runs the program (int 21h AH=4Bh) with an empty command tail; on its end,
 // `status` is AH=4Dh's word: how it ended in the high byte, its status low.
 int execute(const char* program, std::uint16_t& status);
