@@ -39,12 +39,13 @@
 //   functions XX ...    the int 16h functions the program called, of 00h,
 //                       01h, 10h and 11h
 //   vector XX changed   a vector the program did not put back (the runner
-//                       puts it back); DOS itself restores 22h to 24h, and a
-//                       mode set moves 1Fh and 43h, the fonts: those three
-//                       are not compared
-//   break-check changed DOS's BREAK setting differs from before
+//                       puts it back); 22h (set by every exec), 1Fh and 43h
+//                       (the fonts, which a mode set moves) are not compared
+//   break-check changed DOS's BREAK setting is not back on
 //   script-ended W      the program waited at wait W with the script done:
-//                       it got Ctrl-Break, and was ended if it waited again
+//                       it got Ctrl-Break
+//   ended-by-runner     it waited once more after that, and the runner ended
+//                       it (int 21h AH=4Ch from the hook, status FEh)
 //   error TEXT          the runner could not do what the script said
 #include <array>
 #include <cstdint>
