@@ -44,11 +44,11 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOTELIST_SANITIZE=ON -DVOTELIST_WERROR=ON -DVOTELIST_TESTS=ON -DVOTELIST_BENCH=ON
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${VOTELIST_JOBS:-$(nproc)}"
 
 status=0
 # A test with no time limit of its own gets 300 s: a hang fails instead of eating CI time.
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 </dev/null || status=$?
+ctest --test-dir "$build" --output-on-failure --parallel "${VOTELIST_JOBS:-$(nproc)}" --timeout 300 </dev/null || status=$?
 
 for report in "$logs"/*; do
   [ -e "$report" ] || continue

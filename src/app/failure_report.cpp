@@ -27,7 +27,9 @@ class ReportText {
     while (count > 0) *next_++ = digits[--count];
   }
   void addHex(std::uint16_t value) {
-    for (int shift = 12; shift >= 0; shift -= 4) *next_++ = kHexDigits[(value >> shift) & 0xFu];
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      *next_++ = kHexDigits[(static_cast<unsigned>(value) >> shift) & 0xFu];
+    }
   }
 
  private:
