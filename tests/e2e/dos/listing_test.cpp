@@ -41,8 +41,6 @@ const Rows kThreeBlocksScrolled = {
 };
 // clang-format on
 
-constexpr const char* kEnter = "1C0D";
-
 using ListingTest = DosTest;
 
 TEST_F(ListingTest, ShowsEachBlockAndWaitsForAKeyAfterEach) {
