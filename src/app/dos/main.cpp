@@ -5,7 +5,11 @@
 // ends with int 21h AH=4Ch and the run's status, which ERRORLEVEL shows.
 #include <cstdint>
 
+#include "app/failure_location.h"
 #include "app/run_listing.h"
+
+// The start-up code writes the report of too little memory by hand.
+static_assert(app::locationOf(app::Check::programMemory) == app::FailureLocation{0x0003, 0x0020});
 
 int main() {
   app::ExitStatus status = app::runListing();

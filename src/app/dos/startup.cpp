@@ -10,8 +10,8 @@
 // ends the process itself. Should main return, its status ends it here.
 //
 // Without the memory, it writes the failure report of DOS's error 8
-// (insufficient memory) and ends with that status, as the program does
-// for any failure before the listing.
+// (insufficient memory) at the location of Check::programMemory and ends
+// with that status, as the program does for any failure before the listing.
 
 asm(R"(
   .pushsection .text.dos_start,"ax",@progbits
@@ -60,3 +60,4 @@ _start:
   .code16gcc
   .popsection
 )");
+
