@@ -28,6 +28,7 @@ enum class Check : std::uint8_t {
   readRecord,
   closeVoteFile,
   standardDescriptors,
+  programMemory,
   count,  // not a check: how many there are
 };
 
@@ -44,6 +45,7 @@ inline constexpr std::array<FailureLocation, static_cast<std::size_t>(Check::cou
     {0x0002, 0x0020},  // readRecord
     {0x0002, 0x0030},  // closeVoteFile
     {0x0003, 0x0010},  // standardDescriptors: keeping standard input, output and error taken
+    {0x0003, 0x0020},  // programMemory: DOS gave the program too little memory to start
 }};
 // clang-format on
 

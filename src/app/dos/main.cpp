@@ -1,0 +1,18 @@
+// votelist.com: shows the candidates of a BBS vote file, NUVVOTES.DAT in the
+// current directory, one at a time, and waits for a key after each.
+//
+// The run has put every vector back by the time it returns; the process
+// ends with int 21h AH=4Ch and the run's status, which ERRORLEVEL shows.
+#include <cstdint>
+
+#include "app/failure_location.h"
+#include "app/run_listing.h"
+
+// The start-up code writes the report of too little memory by hand.
+static_assert(app::locationOf(app::Check::programMemory) == app::FailureLocation{0x0003, 0x0020});
+
+int main() {
+  app::ExitStatus status = app::runListing();
+  asm volatile("int $0x21" : : "a"(std::uint16_t(0x4C00 | (status & 0xFF))));
+  __builtin_unreachable();
+}

@@ -1,0 +1,43 @@
+// The interrupt vectors the console takes while it runs, and DOS's break
+// check:
+//
+// - int 1Bh, which the BIOS calls for Ctrl-Break, and int 23h, which DOS
+//   calls when its own check finds Ctrl-C, only note the break key: the
+//   console acts on it at its next operation, and DOS never ends the program
+//   before the vectors are back;
+// - int 24h, DOS's critical-error handler, fails the call that met the
+//   error, so a disk error is an error number and not "Abort, Retry, Fail?";
+// - DOS's break check (BREAK) is off, so that DOS does not take a Ctrl-C
+//   from the keyboard while it reads the vote file: the console sees it.
+//
+// The handlers are a few bytes of 16-bit code each; everything is put back
+// on every way out, before the program ends.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+// Where an interrupt's handler is: a segment and an offset.
+struct InterruptVector {
+  std::uint16_t offset = 0;
+  std::uint16_t segment = 0;
+};
+
+class BreakVectors {
+ public:
+  void take();
+  // Puts back what take() changed; does nothing the second time.
+  void putBack();
+  // Whether the break key was noted since the last call.
+  bool takeNoted();
+
+ private:
+  bool taken_ = false;
+  InterruptVector ctrlBreak_;
+  InterruptVector controlC_;
+  InterruptVector criticalError_;
+  std::uint8_t breakCheck_ = 0;
+};
+
+}  // namespace console
