@@ -23,6 +23,7 @@ enum class Check : std::uint8_t {
   readKey,
   finalOutput,
   restoreConsole,
+  signalDuringOpen,
   recordCount,
   readRecord,
   closeVoteFile,
@@ -39,6 +40,7 @@ inline constexpr std::array<FailureLocation, static_cast<std::size_t>(Check::cou
     {0x0001, 0x0040},  // readKey, with writing out the block before the pause
     {0x0001, 0x0050},  // finalOutput: writing out the screen at the end
     {0x0001, 0x0060},  // restoreConsole: putting the console's settings back at the end
+    {0x0001, 0x0070},  // signalDuringOpen: acting on a signal that came while the open waited
     {0x0002, 0x0010},  // recordCount
     {0x0002, 0x0020},  // readRecord
     {0x0002, 0x0030},  // closeVoteFile

@@ -56,7 +56,18 @@ ExitStatus runListing() {
     return endAfterConsole(screen, status, Check::clearScreen);
   }
 
-  if (file.open() != 0) return releaseAndEnd(screen, kCannotOpenVoteFile);
+  // An open that waits (another process's lease, a network file system) is
+  // cut short by a signal: the console acts on it as at any of its
+  // operations, so a resize is followed, Ctrl-Z stops the program and the
+  // break key ends the run, and then the open is made again.
+  int opened = file.open();
+  while (opened == votes::kOpenInterrupted) {
+    if (ConsoleStatus noted = screen.takeNoted(); !noted.ok()) {
+      return endAfterConsole(screen, noted, Check::signalDuringOpen);
+    }
+    opened = file.open();
+  }
+  if (opened != 0) return releaseAndEnd(screen, kCannotOpenVoteFile);
 
   // The count is taken once: records the board adds during the listing wait
   // for the next run. It is not cut to 16 bits, so a file of more than

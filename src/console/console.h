@@ -17,6 +17,9 @@
 //   keysAtHand   how many of the next pauses will end at once, from keys
 //                already typed and taken;
 //   flush        writes out everything written so far;
+//   takeNoted    acts on what was noted (a resize, a suspend, the break key)
+//                while the program waited outside the console: in an open
+//                of the vote file that a signal cut short;
 //   release      puts the console back as start found it; on every way out.
 // Each ends with a ConsoleStatus: success, a failure with the platform's
 // error number, or the break key, which has then been acted on: the keys
@@ -132,6 +135,8 @@ class BasicConsole {
   }
 
   ConsoleStatus flush() { return owner_.sendOutput(); }
+
+  ConsoleStatus takeNoted() { return owner_.takeNoted(); }
 
   ConsoleStatus release() {
     heldCode_.reset();

@@ -16,6 +16,11 @@
 namespace votes {
 
 inline constexpr int kShortRecord = 100;
+// What open() returns when a signal came before the open was done (the file
+// is held by another process's lease, or on a file system that makes opens
+// wait): no error, and no platform gives it as one. The caller acts on what
+// the signal asked for and opens again. Only POSIX gives it.
+inline constexpr int kOpenInterrupted = -1;
 inline constexpr char kVoteFileName[] = "NUVVOTES.DAT";
 
 // The most records one read of the file fetches. DOS reads each record on
@@ -33,7 +38,8 @@ class VoteFile {
   VoteFile& operator=(const VoteFile&) = delete;
   ~VoteFile();  // releases a file still open, without reporting
 
-  // Opens the existing NUVVOTES.DAT in the current directory.
+  // Opens the existing NUVVOTES.DAT in the current directory; 0, an error
+  // number, or kOpenInterrupted.
   [[nodiscard]] int open();
   // The number of whole records the file holds now; the read position stays.
   [[nodiscard]] int recordCount(std::uint64_t& count) const;

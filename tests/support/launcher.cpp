@@ -22,17 +22,21 @@ void closeFd(int& fd) {
   fd = -1;
 }
 
-// Dispositions set to "ignore" survive exec: whoever ran the tests may have
-// ignored SIGINT or SIGHUP, and the program must get them as a user would.
-void setSignalDispositions(const std::vector<int>& ignored) {
-  for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE, SIGCHLD,
-                     SIGWINCH, SIGCONT, SIGALRM}) {
+// Exec keeps an ignored signal ignored and a blocked one blocked: whoever ran
+// the tests may have ignored SIGINT or blocked SIGCHLD, and the program must
+// start as a shell's child does, with every signal at its default action and
+// none blocked, but for what the plan asks for on purpose.
+void setSignalState(const std::vector<int>& ignored, const std::vector<int>& blocked) {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    // SIGKILL and SIGSTOP cannot be changed, and the C library refuses the
+    // signals it keeps for itself: those calls fail, and change nothing.
     ::signal(signal, SIG_DFL);
   }
   for (int signal : ignored) ::signal(signal, SIG_IGN);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (int signal : blocked) sigaddset(&mask, signal);
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 bool setStream(int planned, int target) {
@@ -119,7 +123,7 @@ void Launcher::fail() const {
 void Launcher::exec() {
   awaitRelease();
   if (plan_.newSession && ::setsid() < 0) fail();
-  setSignalDispositions(plan_.ignoredSignals);
+  setSignalState(plan_.ignoredSignals, plan_.blockedSignals);
   if (!setStream(plan_.standardInput, STDIN_FILENO) ||
       !setStream(plan_.standardOutput, STDOUT_FILENO) ||
       !setStream(plan_.standardError, STDERR_FILENO)) {

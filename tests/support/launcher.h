@@ -26,8 +26,9 @@
 namespace test_support {
 
 // What the child does between fork and exec, in this order: a session of its
-// own, default dispositions except the ignored signals, standard streams,
-// group and user, death with its parent, working directory, exec.
+// own, every signal at its default action and unblocked but those the plan
+// ignores or blocks, standard streams, group and user, death with its
+// parent, working directory, exec.
 struct ExecPlan {
   // A standard stream's descriptor: kept as it is (on a pty, the slave), or closed.
   static constexpr int kKeep = -1;
@@ -44,6 +45,9 @@ struct ExecPlan {
   // ignored; every other signal starts with its default action, whatever the
   // parent had ignored.
   std::vector<int> ignoredSignals;
+  // Signals the program starts with blocked; every other is unblocked,
+  // whatever the parent had blocked.
+  std::vector<int> blockedSignals;
   // Drop to this group and user (setgroups, setgid, setuid) before exec.
   std::optional<uid_t> userId;
   std::optional<gid_t> groupId;

@@ -118,6 +118,15 @@ ProcessWait readProcessWait(pid_t pid) {
   return wait;
 }
 
+bool sleepsInSystemCall(pid_t pid, long number) {
+  std::string status, line, why;
+  if (!readProcFile(pid, "status", status, why) || schedulerState(status) != 'S') return false;
+  if (!readProcFile(pid, "syscall", line, why)) return false;
+  std::istringstream fields(line);
+  long called = -1;
+  return fields >> called && called == number;
+}
+
 bool signalWakes(pid_t pid, int signal) {
   std::string status, why;
   if (signal <= 0 || signal > 64 || !readProcFile(pid, "status", status, why)) return false;

@@ -26,6 +26,10 @@ struct ProcessWait {
 
 ProcessWait readProcessWait(pid_t pid);
 
+// Whether `pid` is asleep in the system call `number` (SYS_openat, say), as
+// /proc/PID/syscall tells; false too where it cannot be read.
+bool sleepsInSystemCall(pid_t pid, long number);
+
 // Whether `signal` sent to `pid` now makes it run: it catches the signal
 // and does not block it, or its default action ends or stops it. (An ignored
 // signal, or a caught one it blocks, does not wake it.)

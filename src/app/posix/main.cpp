@@ -28,11 +28,14 @@ int reserveStandardDescriptors() {
 }  // namespace
 
 int main() {
+  // Before anything is written: a standard output whose reader has gone, or
+  // a file size limit the report would pass, must fail the write with its
+  // error number, not kill the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   if (int error = reserveStandardDescriptors(); error != 0) {
     app::writeFailureReport(error, app::Check::standardDescriptors);
     return error;
   }
-  // A closed standard output must not kill the process while the report is written.
-  std::signal(SIGPIPE, SIG_IGN);
   return app::runListing();
 }

@@ -164,9 +164,10 @@ void TerminalOwner::decodeInput(bool moreMayFollow) {
 ConsoleStatus TerminalOwner::release() {
   if (!started_) return ConsoleStatus::success();
   started_ = false;
-  // The settings go back first, while an ending signal still restores them
-  // too; then the handlers go, so none of them acts on the descriptor once
-  // it is closed or reused.
+  // The run ends now, with the status it has chosen: no signal may end it
+  // another way. Then the settings go back, and the handlers go, so none of
+  // them acts on the descriptor once it is closed or reused.
+  holdSignals();
   int error = terminal_.restore();
   removeSignalHandlers();
   int closeError = terminal_.close();
@@ -193,6 +194,9 @@ ConsoleStatus TerminalOwner::actOnSignals(bool writeBlocked) {
 }
 
 ConsoleStatus TerminalOwner::actOnBreak(bool writeBlocked) {
+  // The run ends with the break key's status: a second Ctrl-C, or any other
+  // signal, must not change it.
+  holdSignals();
   // Keys typed ahead die with the run, as in the PC's keyboard buffer.
   static_cast<void>(::tcflush(terminal_.fd(), TCIFLUSH));
   inputStart_ = inputEnd_ = 0;

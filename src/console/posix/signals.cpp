@@ -21,7 +21,38 @@ volatile int gTtyFd = -1;
 const termios* volatile gSaved = nullptr;
 
 constexpr int kNotedSignals[] = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// Sent from outside: by kill, the terminal (SIGHUP, SIGQUIT), a timer left
+// running across exec (SIGALRM, SIGVTALRM, SIGPROF) or a limit (SIGXCPU).
+// The real-time signals, whose numbers are only known at run time, too.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// The program's own crash, or a kill that says it crashed.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+// The actions found at start, put back at the end; a fault goes on to the
+// one found for it (the default, or a sanitizer's report).
+struct sigaction gFound[NSIG];
+sigset_t gInstalled;  // every signal with a handler of ours
+sigset_t gHeld;       // those that holdSignals blocks: all but the crash signals
+
+// Room for a crash handler to run on when the stack itself has overflowed.
+alignas(16) char gAlternateStack[64 * 1024];
+
+template <class Action>
+void forEachEndingSignal(Action action) {
+  for (int signalNumber : kEndingSignals) action(signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) action(signalNumber);
+}
 
 void wake() {
   int savedErrno = errno;
@@ -50,13 +81,84 @@ void endBySignal(int signalNumber) {
   ::raise(signalNumber);
 }
 
-int install(int signalNumber, void (*handler)(int)) {
+bool isFault(int signalNumber) {
+  return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGILL ||
+         signalNumber == SIGFPE;
+}
+
+void endByCrash(int signalNumber, siginfo_t* info, void*) {
+  restoreSavedModesNow();
+  // A fault the kernel raised (si_code > 0) comes again as soon as this
+  // handler returns, and then meets the action found at start, with the
+  // fault's own address and registers. One that was sent, or abort, is
+  // raised again with the default action.
+  if (isFault(signalNumber) && info != nullptr && info->si_code > 0) {
+    ::sigaction(signalNumber, &gFound[signalNumber], nullptr);
+    return;
+  }
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
+}
+
+// Keeps the action found for `signalNumber`, then installs `action` with
+// every handled signal but the crash signals blocked while it runs.
+int install(int signalNumber, struct sigaction action) {
+  action.sa_mask = gHeld;
+  if (::sigaction(signalNumber, &action, &gFound[signalNumber]) != 0) return errno;
+  sigaddset(&gInstalled, signalNumber);
+  return 0;
+}
+
+int installNoting(int signalNumber) {
   struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_handler = noteSignal;
   // No SA_RESTART: a call in progress returns, so what was noted is acted on.
   action.sa_flags = 0;
-  return ::sigaction(signalNumber, &action, nullptr) == 0 ? 0 : errno;
+  return install(signalNumber, action);
+}
+
+int installEnding(int signalNumber) {
+  // A signal the caller chose to ignore (nohup) stays ignored: a hang-up
+  // then shows as a failed read or write instead.
+  struct sigaction current {};
+  if (::sigaction(signalNumber, nullptr, &current) != 0) return errno;
+  if (current.sa_handler == SIG_IGN) return 0;
+  struct sigaction action {};
+  action.sa_handler = endBySignal;
+  return install(signalNumber, action);
+}
+
+int installCrash(int signalNumber) {
+  struct sigaction action {};
+  action.sa_sigaction = endByCrash;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  return install(signalNumber, action);
+}
+
+// A sanitizer may have given the thread an alternate stack already: it is kept.
+int provideAlternateStack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) != 0) return errno;
+  if ((current.ss_flags & SS_DISABLE) == 0) return 0;
+  stack_t ours{};
+  ours.ss_sp = gAlternateStack;
+  ours.ss_size = sizeof gAlternateStack;
+  return ::sigaltstack(&ours, nullptr) == 0 ? 0 : errno;
+}
+
+int installAll() {
+  for (int signalNumber : kNotedSignals) {
+    if (int error = installNoting(signalNumber); error != 0) return error;
+  }
+  int failed = 0;
+  forEachEndingSignal([&](int signalNumber) {
+    if (failed == 0) failed = installEnding(signalNumber);
+  });
+  if (failed != 0) return failed;
+  for (int signalNumber : kCrashSignals) {
+    if (int error = installCrash(signalNumber); error != 0) return error;
+  }
+  return provideAlternateStack();
 }
 
 bool take(volatile std::sig_atomic_t& flag) {
@@ -78,28 +180,24 @@ int installSignalHandlers(int ttyFd, const termios* saved) {
   gWakeWrite = fds[1];
   gTtyFd = ttyFd;
   gSaved = saved;
-  for (int signalNumber : kNotedSignals) {
-    if (int error = install(signalNumber, noteSignal); error != 0) return error;
-  }
-  for (int signalNumber : kEndingSignals) {
-    // A signal the caller chose to ignore (nohup) stays ignored: a hang-up
-    // then shows as a failed read or write instead.
-    struct sigaction current {};
-    if (::sigaction(signalNumber, nullptr, &current) != 0) return errno;
-    if (current.sa_handler == SIG_IGN) continue;
-    if (int error = install(signalNumber, endBySignal); error != 0) return error;
-  }
-  return 0;
+  sigemptyset(&gInstalled);
+  sigemptyset(&gHeld);
+  for (int signalNumber : kNotedSignals) sigaddset(&gHeld, signalNumber);
+  forEachEndingSignal([](int signalNumber) { sigaddset(&gHeld, signalNumber); });
+  if (int error = installAll(); error != 0) return error;
+  // Exec keeps the mask: a signal the parent blocked would never be seen.
+  return ::sigprocmask(SIG_UNBLOCK, &gInstalled, nullptr) == 0 ? 0 : errno;
 }
 
+void holdSignals() { static_cast<void>(::sigprocmask(SIG_BLOCK, &gHeld, nullptr)); }
+
 void removeSignalHandlers() {
-  for (int signalNumber : kNotedSignals) ::signal(signalNumber, SIG_DFL);
-  for (int signalNumber : kEndingSignals) {
-    struct sigaction current {};
-    if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == endBySignal) {
-      ::signal(signalNumber, SIG_DFL);
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    if (sigismember(&gInstalled, signalNumber) == 1) {
+      ::sigaction(signalNumber, &gFound[signalNumber], nullptr);
     }
   }
+  sigemptyset(&gInstalled);
   gSaved = nullptr;
   gTtyFd = -1;
   if (gWakeRead >= 0) ::close(gWakeRead);
@@ -128,7 +226,10 @@ int stopAsSuspended() {
   if (::signal(SIGTSTP, SIG_DFL) == SIG_ERR) return errno;
   if (::raise(SIGTSTP) != 0) return errno;
   // Continued (or the stop was discarded, in an orphaned process group).
-  return install(SIGTSTP, noteSignal);
+  struct sigaction action {};
+  action.sa_handler = noteSignal;
+  action.sa_mask = gHeld;
+  return ::sigaction(SIGTSTP, &action, nullptr) == 0 ? 0 : errno;
 }
 
 }  // namespace console

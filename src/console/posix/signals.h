@@ -1,10 +1,16 @@
 // The signals the console acts on.
 //
-// Handlers never act themselves, with one exception: a signal that ends the
-// process (SIGTERM, SIGHUP, SIGQUIT) restores the terminal's saved settings and
-// then ends the process as that signal would. Everything else is only noted,
-// and a byte on a self-pipe wakes a console that waits for a key; the console
-// acts on what was noted at its next operation.
+// Four signals are only noted: SIGINT (the break key), SIGTSTP (Ctrl-Z),
+// SIGCONT and SIGWINCH. A byte on a self-pipe wakes a console that waits for
+// a key, and the console acts on what was noted at its next operation.
+//
+// Every other signal whose default action ends the process ends it still, but
+// with the terminal's saved settings put back first: those sent from outside
+// (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, the real-time signals
+// and the like), and those of a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGABRT, SIGTRAP, SIGSYS). Their handlers make async-signal-safe calls only.
+// SIGPIPE and SIGXFSZ are not handled here: the program ignores them, so a
+// write that fails says so with its error number.
 #pragma once
 
 #include <termios.h>
@@ -18,13 +24,19 @@ struct NotedSignals {
   bool resized = false;   // SIGWINCH
 };
 
-// Installs the handlers. `ttyFd` and `saved` are what the ending signals
-// restore; `saved` must outlive the handlers. Returns 0 or an errno.
+// Installs the handlers and unblocks every signal they handle, whatever mask
+// the process inherited. `ttyFd` and `saved` are what the ending signals
+// restore; `saved` must outlive the handlers. An ending signal found ignored
+// (nohup) stays ignored. Returns 0 or an errno.
 [[nodiscard]] int installSignalHandlers(int ttyFd, const termios* saved);
 // Puts the saved settings back at once, as the ending signals do, for a way
 // out that cannot go through the console (std::terminate). Async-signal-safe.
 void restoreSavedModesNow();
-// Puts the default actions back and closes the self-pipe.
+// The run's end is chosen: from now on no signal sent to the process changes
+// how it ends. Blocks every handled signal but those of a crash; they stay
+// blocked until the process ends, or the handlers are installed again.
+void holdSignals();
+// Puts back the actions the handlers replaced and closes the self-pipe.
 void removeSignalHandlers();
 
 // The descriptor that becomes readable when a signal has been noted, and the

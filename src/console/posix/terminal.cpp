@@ -13,14 +13,27 @@ namespace {
 
 constexpr int kDefaultColumns = 80;
 
+// The PC's keys for the break key, suspending and quitting: Ctrl-C, Ctrl-Z
+// and Ctrl-\, whatever the user's own characters for them are.
+constexpr cc_t kBreakKeyByte = 0x03;
+constexpr cc_t kSuspendByte = 0x1A;
+constexpr cc_t kQuitByte = 0x1C;
+
 termios rawSettings(const termios& saved) {
   termios raw = saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+  // Every byte typed arrives once and as it is: no break or parity marks, no
+  // eighth bit stripped, no carriage return or line feed turned into the
+  // other, Ctrl-S and Ctrl-Q as keys.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   // Keep ISIG for the break key; NOFLSH keeps typed-ahead keys and pending
   // output when a signal key is pressed: the console discards input itself.
   raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_cc[VINTR] = kBreakKeyByte;
+  raw.c_cc[VSUSP] = kSuspendByte;
+  raw.c_cc[VQUIT] = kQuitByte;
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -76,7 +89,8 @@ int Terminal::close() {
   int error = restore();
   // An adopted descriptor may share its flags with others: they are put back.
   if (::fcntl(fd_, F_SETFL, savedFlags_) != 0 && error == 0) error = errno;
-  if (::close(fd_) != 0 && error == 0) error = errno;
+  // Linux releases the descriptor even when a signal interrupts the close.
+  if (::close(fd_) != 0 && errno != EINTR && error == 0) error = errno;
   fd_ = -1;
   raw_ = false;
   return error;

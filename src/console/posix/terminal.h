@@ -25,9 +25,10 @@ class Terminal {
   // Takes over `fd`, an open terminal, and saves its settings; it is closed
   // with the terminal. Returns 0 or an errno (and then `fd` is closed).
   [[nodiscard]] int adopt(int fd);
-  // Raw mode: no echo, no line editing, no output processing, Ctrl-S and
-  // Ctrl-Q as keys; Ctrl-C, Ctrl-Z and Ctrl-\ still make signals. Input
-  // already typed is kept. Returns 0 or an errno.
+  // Raw mode: no echo, no line editing, no input or output processing,
+  // Ctrl-S and Ctrl-Q as keys; Ctrl-C, Ctrl-Z and Ctrl-\ make the break key,
+  // the suspend and the quit signals, whatever the saved settings have for
+  // them. Input already typed is kept. Returns 0 or an errno.
   [[nodiscard]] int enterRawMode();
   // Puts the saved settings back. Returns 0 or an errno.
   [[nodiscard]] int restore();

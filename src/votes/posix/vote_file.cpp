@@ -16,16 +16,18 @@ VoteFile::~VoteFile() {
 }
 
 int VoteFile::open() {
-  int fd =
-      posix::retryInterrupted([] { return ::open(kVoteFileName, O_RDWR | O_NOCTTY | O_CLOEXEC); });
-  if (fd < 0) return errno;
+  int fd = ::open(kVoteFileName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // An open that waits (a lease held by another process, a network file
+  // system) is cut short by every signal the console notes: the break key
+  // must end the run at once, and Ctrl-Z stop it, not wait for the open.
+  if (fd < 0) return errno == EINTR ? kOpenInterrupted : errno;
   fd_ = fd;
   return 0;
 }
 
 int VoteFile::recordCount(std::uint64_t& count) const {
   struct stat status {};
-  if (::fstat(fd_, &status) != 0) return errno;
+  if (posix::retryInterrupted([&] { return ::fstat(fd_, &status); }) != 0) return errno;
   count = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) / kVoteRecordSize : 0;
   return 0;
 }
@@ -41,8 +43,9 @@ int VoteFile::close() {
   int fd = fd_;
   fd_ = -1;
   // The descriptor is released even when close reports an error, so it is
-  // never closed twice.
-  if (::close(fd) != 0) return errno;
+  // never closed twice; a signal that interrupts it is no failure, as the
+  // file was only read.
+  if (::close(fd) != 0 && errno != EINTR) return errno;
   return 0;
 }
 

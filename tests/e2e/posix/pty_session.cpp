@@ -178,6 +178,12 @@ struct Streams {
         error = "opening " + options.standardOutputPath + ": " + std::strerror(errno);
         return false;
       }
+    } else if (options.standardOutput == StandardOutput::descriptor) {
+      output = ::fcntl(options.standardOutputDescriptor, F_DUPFD_CLOEXEC, 0);
+      if (output < 0) {
+        error = std::string("copying the standard output descriptor: ") + std::strerror(errno);
+        return false;
+      }
     } else if (options.standardOutput == StandardOutput::pipe) {
       if (!outputPipe.open()) {
         error = std::string("pipe: ") + std::strerror(errno);
@@ -300,6 +306,7 @@ bool PtySession::launch(const LaunchOptions& options, std::string& error) {
   plan.argv = options.argv;
   plan.workingDirectory = options.workingDirectory;
   plan.ignoredSignals = options.ignoredSignals;
+  plan.blockedSignals = options.blockedSignals;
   plan.userId = options.userId;
   plan.groupId = options.groupId;
   Streams streams;
@@ -337,6 +344,16 @@ bool PtySession::launch(const LaunchOptions& options, std::string& error) {
   screen_ = std::make_unique<Screen>(size_, &bells_, master_);
   vterm_input_write(screen_->terminal, options.shownBefore.data(), options.shownBefore.size());
 
+  if (options.adjustModes) {
+    termios modes{};
+    ::tcgetattr(master_, &modes);
+    options.adjustModes(modes);
+    if (::tcsetattr(master_, TCSANOW, &modes) != 0) {
+      error = std::string("setting the terminal's modes: ") + std::strerror(errno);
+      killAndReap();
+      return false;
+    }
+  }
   ::tcgetattr(master_, &initialModes_);
   writeAll(master_, options.typedAhead);
   int failed = launcher.release();
@@ -476,6 +493,10 @@ std::optional<termios> PtySession::terminalModes() const {
   termios modes{};
   if (master_ < 0 || ::tcgetattr(master_, &modes) != 0) return std::nullopt;
   return modes;
+}
+
+bool PtySession::setTerminalModes(const termios& modes) const {
+  return master_ >= 0 && ::tcsetattr(master_, TCSANOW, &modes) == 0;
 }
 
 // ---------------------------------------------------------------- pumping

@@ -63,9 +63,10 @@ struct JobEvent {
 
 enum class StandardInput { terminal, devNull };
 enum class StandardOutput {
-  terminal,  // the pty, like stderr
-  file,      // LaunchOptions::standardOutputPath, created or truncated
-  pipe,      // a pipe the session drains: see capturedStandardOutput()
+  terminal,    // the pty, like stderr
+  file,        // LaunchOptions::standardOutputPath, created or truncated
+  pipe,        // a pipe the session drains: see capturedStandardOutput()
+  descriptor,  // LaunchOptions::standardOutputDescriptor, the test's own
 };
 
 struct LaunchOptions {
@@ -75,6 +76,9 @@ struct LaunchOptions {
   StandardInput standardInput = StandardInput::terminal;
   StandardOutput standardOutput = StandardOutput::terminal;
   std::string standardOutputPath;
+  // A descriptor the test made and keeps (a pipe it fills, or one whose
+  // reader it has closed): the program gets a copy of it.
+  int standardOutputDescriptor = -1;
   // Bytes typed into the master before the program is started, so they are
   // certainly waiting in the terminal's input queue when it starts.
   std::string typedAhead;
@@ -88,6 +92,11 @@ struct LaunchOptions {
   // Signals the program starts with ignored, as nohup starts one with SIGHUP
   // ignored; every other signal starts with its default action.
   std::vector<int> ignoredSignals;
+  // Signals the program starts with blocked; every other starts unblocked.
+  std::vector<int> blockedSignals;
+  // What the user's stty did before the start: a change to the kernel's
+  // usual settings of the pty. initialModes() are the settings after it.
+  std::function<void(termios&)> adjustModes;
   // Drop to this user and group (setgroups, setgid, setuid) before exec.
   std::optional<uid_t> userId;
   std::optional<gid_t> groupId;
@@ -160,6 +169,9 @@ class PtySession {
   // through the master), and as they were before the program started.
   std::optional<termios> terminalModes() const;
   const termios& initialModes() const { return initialModes_; }
+  // Sets the terminal's settings from outside, as a shell does when it takes
+  // the terminal back from a stopped job; false with errno on failure.
+  bool setTerminalModes(const termios& modes) const;
   pid_t programPid() const { return programPid_; }
 
  private:

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <iterator>
@@ -186,11 +187,68 @@ TEST_P(EndingSignalTest, EndsByTheSignalWithTheTerminalRestored) {
   EXPECT_EQ(session->transcript().back(), kFirstComment) << "nothing is written on the way out";
 }
 
-INSTANTIATE_TEST_SUITE_P(, EndingSignalTest,
-                         ::testing::Values(EndingCase{"KillTerm", SIGTERM, ""},
-                                           EndingCase{"KillHup", SIGHUP, ""},
-                                           EndingCase{"KillQuit", SIGQUIT, ""},
-                                           EndingCase{"CtrlBackslash", SIGQUIT, "\x1c"}),
+// Every signal whose default action ends the process: those sent from
+// outside, from a timer left running across exec or a limit, and those of a
+// crash, which put the terminal back with async-signal-safe calls only.
+INSTANTIATE_TEST_SUITE_P(
+    , EndingSignalTest,
+    ::testing::Values(EndingCase{"KillTerm", SIGTERM, ""}, EndingCase{"KillHup", SIGHUP, ""},
+                      EndingCase{"KillQuit", SIGQUIT, ""},
+                      EndingCase{"CtrlBackslash", SIGQUIT, "\x1c"},
+                      EndingCase{"KillUsr1", SIGUSR1, ""}, EndingCase{"KillUsr2", SIGUSR2, ""},
+                      EndingCase{"KillAlrm", SIGALRM, ""}, EndingCase{"KillVtalrm", SIGVTALRM, ""},
+                      EndingCase{"KillProf", SIGPROF, ""}, EndingCase{"KillXcpu", SIGXCPU, ""},
+                      EndingCase{"KillIo", SIGIO, ""}, EndingCase{"KillPwr", SIGPWR, ""},
+                      EndingCase{"KillRtmin", SIGRTMIN, ""}, EndingCase{"KillRtmax", SIGRTMAX, ""},
+                      EndingCase{"KillSegv", SIGSEGV, ""}, EndingCase{"KillBus", SIGBUS, ""},
+                      EndingCase{"KillIll", SIGILL, ""}, EndingCase{"KillFpe", SIGFPE, ""},
+                      EndingCase{"KillAbrt", SIGABRT, ""}, EndingCase{"KillTrap", SIGTRAP, ""},
+                      EndingCase{"KillSys", SIGSYS, ""}),
+    caseName);
+
+// ---------------------------------------------------------------- the end once chosen
+
+struct SecondBreakCase {
+  const char* name;
+  int rounds;
+  // Presses the break key twice; `round` of `rounds` spreads the gap between.
+  void (*pressTwice)(PtySession&, int round, int rounds);
+};
+
+// Sends SIGINT twice, the second 0 to 800 microseconds after the first.
+void killIntTwice(PtySession& session, int round, int rounds) {
+  pid_t program = session.programPid();
+  auto gap = std::chrono::microseconds(800 * round / (rounds - 1));
+  ::kill(program, SIGINT);
+  for (auto until = std::chrono::steady_clock::now() + gap;
+       std::chrono::steady_clock::now() < until;) {
+  }
+  ::kill(program, SIGINT);
+}
+
+class SecondBreakTest : public SignalTest, public ::testing::WithParamInterface<SecondBreakCase> {};
+
+// Once the break key has chosen how the run ends, a second one arriving at any
+// moment of the way out leaves it as chosen: "^C", the terminal restored and
+// 255, never death by SIGINT.
+TEST_P(SecondBreakTest, EndIsTheFirstBreakKeys) {
+  const int rounds = GetParam().rounds;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_NO_FATAL_FAILURE(startAtFirstPause());
+    GetParam().pressTwice(*session, round, rounds);
+    ASSERT_TRUE(endsWith(*session, ExitStatus::exitedWith(255)));
+    EXPECT_EQ(session->transcript().back(), "^C");
+    EXPECT_TRUE(modesRestored(*session));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, SecondBreakTest,
+                         ::testing::Values(SecondBreakCase{"KillIntTwice", 60, killIntTwice},
+                                           SecondBreakCase{"CtrlCTwice", 30,
+                                                           [](PtySession& session, int, int) {
+                                                             session.type("\x03\x03");
+                                                           }}),
                          caseName);
 
 // ---------------------------------------------------------------- suspending
