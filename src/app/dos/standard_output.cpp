@@ -1,9 +1,9 @@
 // Standard output under DOS: handle 1, written with int 21h AH=40h, so that
 // `votelist > out.txt` captures the report and DOS shows it at the cursor
 // otherwise.
-#include <cstdint>
-
 #include "app/standard_output.h"
+
+#include <cstdint>
 
 namespace app {
 namespace {

@@ -60,4 +60,3 @@ _start:
   .code16gcc
   .popsection
 )");
-

@@ -1,8 +1,9 @@
 // The vote file's own calls under DOS (int 21h, see dos_file.h). Each record
 // is read with a read of its own when it is listed (kMostRecordsPerRead is
 // 1), so that a file the board cuts meanwhile is seen by the read at the time.
-#include "votes/dos/dos_file.h"
 #include "votes/vote_file.h"
+
+#include "votes/dos/dos_file.h"
 
 namespace votes {
 

@@ -842,8 +842,8 @@ bool everyoneCanSearch(const std::filesystem::path& path) {
 }  // namespace
 
 std::string directoryEveryoneReaches() {
-  for (const std::string& base : {systemTemporaryDirectory(), std::string("/tmp"),
-                                  std::string("/var/tmp")}) {
+  for (const std::string& base :
+       {systemTemporaryDirectory(), std::string("/tmp"), std::string("/var/tmp")}) {
     if (everyoneCanSearch(base)) return base;
   }
   return "";
