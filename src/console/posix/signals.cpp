@@ -54,6 +54,11 @@ void forEachEndingSignal(Action action) {
   for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) action(signalNumber);
 }
 
+// Puts the saved settings back at once; async-signal-safe.
+void restoreSavedModesNow() {
+  if (gSaved != nullptr && gTtyFd >= 0) static_cast<void>(::tcsetattr(gTtyFd, TCSANOW, gSaved));
+}
+
 void wake() {
   int savedErrno = errno;
   char byte = 0;
@@ -168,10 +173,6 @@ bool take(volatile std::sig_atomic_t& flag) {
 }
 
 }  // namespace
-
-void restoreSavedModesNow() {
-  if (gSaved != nullptr && gTtyFd >= 0) static_cast<void>(::tcsetattr(gTtyFd, TCSANOW, gSaved));
-}
 
 int installSignalHandlers(int ttyFd, const termios* saved) {
   int fds[2];

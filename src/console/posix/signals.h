@@ -29,9 +29,6 @@ struct NotedSignals {
 // restore; `saved` must outlive the handlers. An ending signal found ignored
 // (nohup) stays ignored. Returns 0 or an errno.
 [[nodiscard]] int installSignalHandlers(int ttyFd, const termios* saved);
-// Puts the saved settings back at once, as the ending signals do, for a way
-// out that cannot go through the console (std::terminate). Async-signal-safe.
-void restoreSavedModesNow();
 // The run's end is chosen: from now on no signal sent to the process changes
 // how it ends. Blocks every handled signal but those of a crash; they stay
 // blocked until the process ends, or the handlers are installed again.
