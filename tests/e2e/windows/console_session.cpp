@@ -1,6 +1,8 @@
 #include "console_session.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -10,7 +12,7 @@ namespace wintest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr milliseconds kPollInterval{20};
+constexpr milliseconds kPollInterval{10};
 
 std::string lastErrorText(const char* what) {
   return std::string(what) + " failed with error " + std::to_string(::GetLastError());
@@ -290,25 +292,18 @@ ConsoleModes ConsoleSession::modes() const {
   return now;
 }
 
-bool ConsoleSession::waitUntilWaiting(milliseconds timeout, milliseconds quiet) {
+bool ConsoleSession::waitUntilWaiting(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  std::vector<std::wstring> lastScreen = rows();
-  COORD lastCursor = cursor();
-  auto stillSince = Clock::now();
-  while (Clock::now() < deadline) {
-    std::this_thread::sleep_for(kPollInterval);
-    std::vector<std::wstring> screen = rows();
-    COORD position = cursor();
-    if (pendingInputEvents() != 0 || screen != lastScreen || position.X != lastCursor.X ||
-        position.Y != lastCursor.Y) {
-      lastScreen = std::move(screen);
-      lastCursor = position;
-      stillSince = Clock::now();
-    } else if (Clock::now() - stillSince >= quiet) {
+  for (;;) {
+    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return true;
+    // The keys first: a wait seen after they were all taken is a wait that
+    // began after the last of them was acted on.
+    if (pendingInputEvents() == 0 && threadWaitsForever(process_.hProcess, process_.hThread)) {
       return true;
     }
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
   }
-  return false;
 }
 
 bool ConsoleSession::waitForText(std::wstring_view text, milliseconds timeout) {
@@ -332,6 +327,55 @@ std::optional<DWORD> ConsoleSession::waitForExit(milliseconds timeout) {
     throw std::runtime_error(lastErrorText("GetExitCodeProcess"));
   }
   return status;
+}
+
+namespace {
+
+// The entry of NtWaitForMultipleObjects in ntdll: its place and its code.
+struct WaitEntry {
+  const unsigned char* start = nullptr;
+  std::array<unsigned char, 32> code{};  // the entry and what follows it: no more is looked at
+};
+
+WaitEntry findWaitEntry() {
+  WaitEntry entry;
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  FARPROC wait = ntdll != nullptr ? ::GetProcAddress(ntdll, "NtWaitForMultipleObjects") : nullptr;
+  if (wait == nullptr) return entry;
+  entry.start = reinterpret_cast<const unsigned char*>(wait);
+  std::memcpy(entry.code.data(), entry.start, entry.code.size());
+  return entry;
+}
+
+// Where the fifth argument of a call stands when the call is entered: above
+// the return address and the home space of the four register arguments.
+constexpr DWORD64 kFifthArgument = 8 + 4 * 8;
+
+}  // namespace
+
+bool threadWaitsForever(HANDLE process, HANDLE thread) {
+  static const WaitEntry entry = findWaitEntry();
+  if (entry.start == nullptr) return false;
+  std::array<unsigned char, 32> code{};
+  SIZE_T read = 0;
+  if (!::ReadProcessMemory(process, entry.start, code.data(), code.size(), &read) ||
+      read != code.size() || code != entry.code) {
+    return false;  // not the same ntdll at the same place
+  }
+  if (::SuspendThread(thread) == static_cast<DWORD>(-1)) return false;
+  CONTEXT context{};
+  context.ContextFlags = CONTEXT_CONTROL;
+  const bool known = ::GetThreadContext(thread, &context) != 0;
+  ::ResumeThread(thread);
+  const auto start = reinterpret_cast<DWORD64>(entry.start);
+  if (!known || context.Rip < start || context.Rip >= start + entry.code.size()) return false;
+  DWORD64 timeout = 1;
+  if (!::ReadProcessMemory(process, reinterpret_cast<const void*>(context.Rsp + kFifthArgument),
+                           &timeout, sizeof timeout, &read) ||
+      read != sizeof timeout) {
+    return false;
+  }
+  return timeout == 0;
 }
 
 std::string narrow(std::wstring_view text) {
