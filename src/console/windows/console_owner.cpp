@@ -7,6 +7,7 @@
 #include "console/cp437.h"
 #include "console/windows/ctrl_events.h"
 #include "console/windows/key_records.h"
+#include "windows/error_number.h"
 
 namespace console {
 namespace {
@@ -19,7 +20,7 @@ constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
 constexpr WORD kBlink = BACKGROUND_INTENSITY;
 constexpr WORD kColourBits = 0xFF;
 
-int lastError() { return static_cast<int>(::GetLastError()); }
+int lastError() { return windows::lastErrorNumber(); }
 
 ConsoleStatus lastFailure() { return ConsoleStatus::failure(lastError()); }
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "windows/error_number.h"
+
 namespace console {
 namespace {
 
@@ -20,10 +22,10 @@ HANDLE breakNotedEvent() {
 }
 
 int installCtrlHandler() {
-  if (breakNotedEvent() == nullptr) return static_cast<int>(::GetLastError());
+  if (breakNotedEvent() == nullptr) return windows::lastErrorNumber();
   // A parent that ignored Ctrl-C passes that on; the break key must work.
   if (!::SetConsoleCtrlHandler(nullptr, FALSE) || !::SetConsoleCtrlHandler(onCtrlEvent, TRUE)) {
-    return static_cast<int>(::GetLastError());
+    return windows::lastErrorNumber();
   }
   return 0;
 }
