@@ -51,6 +51,7 @@ int putBack(const SavedConsole& saved) {
   return error;
 }
 
+// The close path's way back; it runs with the console held.
 void putBackChangedNow() {
   if (const SavedConsole* saved = changedConsole.exchange(nullptr); saved != nullptr) {
     static_cast<void>(putBack(*saved));
@@ -66,6 +67,7 @@ HANDLE openConsoleFile(const wchar_t* name) {
 
 ConsoleStatus WindowsConsoleOwner::start() {
   if (ConsoleStatus status = openAndSave(); !status.ok()) return status;
+  setRunEnding(false);
   setCloseAction(putBackChangedNow);
   if (int error = installCtrlHandler(); error != 0) return ConsoleStatus::failure(error);
   changedConsole.store(&saved_);
@@ -221,6 +223,8 @@ std::size_t WindowsConsoleOwner::keysAtHand(std::size_t limit) const {
 }
 
 ConsoleStatus WindowsConsoleOwner::endWithBreak() {
+  // From here the process ends with the break key's status, whatever comes.
+  setRunEnding(true);
   // Keys typed ahead die with the run, as in the PC's keyboard buffer.
   static_cast<void>(::FlushConsoleInputBuffer(keyboard_));
   recordStart_ = recordEnd_ = 0;
@@ -277,12 +281,13 @@ ConsoleStatus WindowsConsoleOwner::keepColumnAfterLineFeed(SHORT column) {
 ConsoleStatus WindowsConsoleOwner::release() {
   if (!started_) return ConsoleStatus::success();
   started_ = false;
-  // The modes go back first, while the close handler would still put them
-  // back too; then the handler goes, and the handles are closed.
+  setRunEnding(true);
+  // The close path puts the console back too: held, only one of them does,
+  // and never while the other closes the handles.
+  ConsoleHold hold;
   int error = 0;
   if (changedConsole.exchange(nullptr) == &saved_) error = putBack(saved_);
   setCloseAction(nullptr);
-  removeCtrlHandler();
   for (HANDLE* handle : {&keyboard_, &screen_}) {
     if (*handle == INVALID_HANDLE_VALUE) continue;
     if (!::CloseHandle(*handle) && error == 0) error = lastError();

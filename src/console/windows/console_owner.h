@@ -61,8 +61,8 @@ class WindowsConsoleOwner {
   ConsoleStatus waitForInput();
   ConsoleStatus endWithBreak();
   std::size_t keysAtHand(std::size_t limit) const;
-  // Puts the modes, the colours and the control handler back and closes the
-  // console.
+  // Puts the modes and the colours back and closes the console. The control
+  // handler stays until the process exits.
   ConsoleStatus release();
 
  private:

@@ -20,8 +20,19 @@ HANDLE openConsole(const wchar_t* name) {
 
 constexpr WORD kUsed = FOREGROUND_GREEN | BACKGROUND_RED;
 
+// Set by the tests' own control handler, which Windows calls only when the
+// console's handler is gone or passed an event on.
+HANDLE eventPassedOn = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+BOOL WINAPI catchWhatIsPassedOn(DWORD) {
+  ::SetEvent(eventPassedOn);
+  return TRUE;  // the tests go on
+}
+
 class WindowsConsoleTest : public ::testing::Test {
  protected:
+  // Before any console's handler: Windows calls the handler installed last first.
+  static void SetUpTestSuite() { ASSERT_TRUE(::SetConsoleCtrlHandler(catchWhatIsPassedOn, TRUE)); }
+
   void SetUp() override {
     keyboard_ = openConsole(L"CONIN$");
     screen_ = openConsole(L"CONOUT$");
@@ -66,15 +77,18 @@ class WindowsConsoleTest : public ::testing::Test {
     ::GetNumberOfConsoleInputEvents(keyboard_, &events);
     return events;
   }
-  void typeX() {
+  // One press, a key-down and a key-up, in one write to the input buffer.
+  void type(WORD virtualKey, WORD scanCode, wchar_t character, DWORD state = 0) {
     INPUT_RECORD records[2]{};
     for (int i = 0; i < 2; ++i) {
       records[i].EventType = KEY_EVENT;
-      records[i].Event.KeyEvent = {i == 0, 1, 'X', 0x2D, {L'x'}, 0};
+      records[i].Event.KeyEvent = {i == 0, 1, virtualKey, scanCode, {character}, state};
     }
     DWORD written = 0;
     ASSERT_TRUE(::WriteConsoleInputW(keyboard_, records, 2, &written));
   }
+  void typeX() { type('X', 0x2D, L'x'); }
+  void typeCtrlC() { type('C', 0x2E, L'\x0003', LEFT_CTRL_PRESSED); }
 
   console::Console console_;
   HANDLE keyboard_ = INVALID_HANDLE_VALUE;
@@ -115,6 +129,27 @@ TEST_F(WindowsConsoleTest, CtrlBreakIsActedOnAtTheNextLineWithTheKeysTypedAheadD
   EXPECT_EQ(row(1), L"^C");
   EXPECT_EQ(row(2), L"");
   EXPECT_EQ(pendingInput(), 0u);
+}
+
+// Once the break key has been acted on, a second one (here a Ctrl-C event,
+// the console being put back with its processed input) is only noted: it
+// neither reaches Windows' default handler, which would end the process
+// with a status of its own, nor goes past the console's handler.
+TEST_F(WindowsConsoleTest, ABreakKeyAfterTheRunHasEndedIsOnlyNoted) {
+  EXPECT_TRUE(console::onCtrlEvent(CTRL_BREAK_EVENT));
+  ASSERT_EQ(console_.writeLine("never shown").kind, console::ConsoleStatus::Kind::breakKey);
+  ASSERT_TRUE(console_.release().ok());
+  DWORD input = 0;
+  ASSERT_TRUE(::GetConsoleMode(keyboard_, &input));
+  ASSERT_NE(input & ENABLE_PROCESSED_INPUT, 0u) << "a Ctrl-C now is an event";
+  ASSERT_FALSE(console::takeBreakNoted());
+  ::ResetEvent(eventPassedOn);
+  ASSERT_NO_FATAL_FAILURE(typeCtrlC());
+  const HANDLE heard[2] = {console::breakNotedEvent(), eventPassedOn};
+  EXPECT_EQ(::WaitForMultipleObjects(2, heard, FALSE, 10000), WAIT_OBJECT_0)
+      << "the event went past the console's handler";
+  EXPECT_TRUE(console::takeBreakNoted());
+  ::FlushConsoleInputBuffer(keyboard_);
 }
 
 TEST_F(WindowsConsoleTest, ClosingTheConsoleWindowPutsTheModesAndColoursBackAtOnce) {
