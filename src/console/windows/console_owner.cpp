@@ -4,6 +4,7 @@
 #include <atomic>
 #include <optional>
 
+#include "console/console.h"
 #include "console/cp437.h"
 #include "console/windows/ctrl_events.h"
 #include "console/windows/key_records.h"
@@ -12,7 +13,8 @@
 namespace console {
 namespace {
 
-constexpr DWORD kInputMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
+// No processed input: Ctrl-C is a key record like the others.
+constexpr DWORD kInputMode = ENABLE_WINDOW_INPUT;
 // No wrap of the console's own: a glyph in the last column leaves the cursor
 // there, and the writer ends the row itself, as the PC does at once.
 constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
@@ -160,14 +162,27 @@ ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
 
 ConsoleStatus WindowsConsoleOwner::takeNoted() {
   if (takeBreakNoted()) return endWithBreak();
+  // A Ctrl-C typed is the break key once it is the next key, as the PC's
+  // break check finds it at the head of the keyboard buffer: behind keys
+  // typed before it, it waits for them.
+  if (!nextPressAtHand() && inputAtHand()) {
+    if (ConsoleStatus status = readRecords(); !status.ok()) return status;
+    nextPressAtHand();
+  }
+  if (pressesLeft_ > 0 && press_ == kCtrlC) return endWithBreak();
   return ConsoleStatus::success();
 }
 
-bool WindowsConsoleOwner::takeKey(KeyCodes& codes) {
+bool WindowsConsoleOwner::nextPressAtHand() {
   while (pressesLeft_ == 0) {
     if (recordStart_ == recordEnd_) return false;
     takeRecord(records_[recordStart_++]);
   }
+  return true;
+}
+
+bool WindowsConsoleOwner::takeKey(KeyCodes& codes) {
+  if (!nextPressAtHand()) return false;
   --pressesLeft_;
   codes = press_;
   return true;
@@ -187,9 +202,9 @@ void WindowsConsoleOwner::takeRecord(const INPUT_RECORD& record) {
   }
 }
 
+// The console's input handle is signalled while its buffer holds input.
 bool WindowsConsoleOwner::inputAtHand() {
-  DWORD events = 0;
-  return ::GetNumberOfConsoleInputEvents(keyboard_, &events) && events > 0;
+  return ::WaitForSingleObject(keyboard_, 0) == WAIT_OBJECT_0;
 }
 
 ConsoleStatus WindowsConsoleOwner::waitForInput() {
@@ -197,6 +212,12 @@ ConsoleStatus WindowsConsoleOwner::waitForInput() {
   DWORD woken = ::WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
   if (woken == WAIT_FAILED) return lastFailure();
   if (woken != WAIT_OBJECT_0) return ConsoleStatus::success();  // the break key, acted on next
+  return readRecords();
+}
+
+// Takes what input waits, the records before it all taken: it does not wait
+// when called with input at hand.
+ConsoleStatus WindowsConsoleOwner::readRecords() {
   DWORD read = 0;
   if (!::ReadConsoleInputW(keyboard_, records_.data(), static_cast<DWORD>(records_.size()),
                            &read)) {

@@ -2,13 +2,15 @@
 // keyboard over the process's console (CONOUT$ and CONIN$), never standard
 // input or output.
 //
-// The modes: input with no line editing and no echo, Ctrl-C and Ctrl-Break
-// as control events (see ctrl_events.h), buffer-size events as input;
-// output with the console's own handling of the bell, backspace, carriage
-// return and line feed, and neither its wrap at the last column nor
-// virtual-terminal processing: the writer ends a full row itself, at once,
-// as the PC does (the wrap of virtual-terminal processing waits for the next
-// glyph).
+// The modes: input with no line editing, no echo and no processed input, so
+// that Ctrl-C comes as the key record it is, in order with the keys typed
+// around it (the PC's break check sees it when it reaches the head of the
+// keyboard buffer); Ctrl-Break still comes as a control event (see
+// ctrl_events.h); buffer-size events as input. Output with the console's own
+// handling of the bell, backspace, carriage return and line feed, and
+// neither its wrap at the last column nor virtual-terminal processing: the
+// writer ends a full row itself, at once, as the PC does (the wrap of
+// virtual-terminal processing waits for the next glyph).
 //
 // Output is kept in one buffer and written out when the console is about to
 // wait for a key, once kOutputLimit characters are waiting, at the end, at the break
@@ -55,6 +57,7 @@ class WindowsConsoleOwner {
   ConsoleStatus clearScreen();
   ConsoleStatus writeLine(std::string_view text);
   ConsoleStatus sendOutput();
+  // Acts on Ctrl-Break, and on a Ctrl-C that is the next key typed.
   ConsoleStatus takeNoted();
   bool takeKey(KeyCodes& codes);
   bool inputAtHand();
@@ -72,6 +75,8 @@ class WindowsConsoleOwner {
   ConsoleStatus send();
   ConsoleStatus writeAll(const wchar_t* text, std::size_t count);
   ConsoleStatus keepColumnAfterLineFeed(SHORT column);
+  bool nextPressAtHand();
+  ConsoleStatus readRecords();
   void takeRecord(const INPUT_RECORD& record);
 
   static constexpr std::size_t kRecordChunk = 128;

@@ -1,5 +1,7 @@
-// The console's control events: the break key (Ctrl-C, Ctrl-Break) and the
-// console window being closed.
+// The console's control events: Ctrl-Break and the console window being
+// closed. (A Ctrl-C typed is no event: with processed input off it comes as
+// the key record it is, in order with the other keys; see console_owner.h.
+// One that another program sends is the break key as Ctrl-Break is.)
 //
 // Windows runs a control handler in a thread of its own. The handler only
 // notes the break key, and wakes a console waiting for input; the console

@@ -131,6 +131,32 @@ TEST_F(WindowsConsoleTest, CtrlBreakIsActedOnAtTheNextLineWithTheKeysTypedAheadD
   EXPECT_EQ(pendingInput(), 0u);
 }
 
+TEST_F(WindowsConsoleTest, CtrlCTypedIsTheBreakKeyWithTheKeysTypedAfterItDropped) {
+  ASSERT_NO_FATAL_FAILURE(typeCtrlC());
+  ASSERT_NO_FATAL_FAILURE(typeX());
+  std::uint8_t code = 0;
+  EXPECT_EQ(console_.readKey(code).kind, console::ConsoleStatus::Kind::breakKey);
+  EXPECT_EQ(row(0), L"^C");
+  EXPECT_EQ(pendingInput(), 0u);
+}
+
+// The PC's break check looks at the head of the keyboard buffer: a Ctrl-C
+// there is seen at the next line, one behind another key once that is read.
+TEST_F(WindowsConsoleTest, CtrlCTypedIsSeenAtTheNextLineOnceItIsTheNextKey) {
+  ASSERT_TRUE(console_.writeLine("first").ok());
+  ASSERT_NO_FATAL_FAILURE(typeX());
+  ASSERT_NO_FATAL_FAILURE(typeCtrlC());
+  ASSERT_TRUE(console_.writeLine("second").ok()) << "the Ctrl-C waits behind the x";
+  std::uint8_t code = 0;
+  ASSERT_TRUE(console_.readKey(code).ok());
+  EXPECT_EQ(code, 'x');
+  EXPECT_EQ(console_.writeLine("never shown").kind, console::ConsoleStatus::Kind::breakKey);
+  EXPECT_EQ(row(0), L"first");
+  EXPECT_EQ(row(1), L"second");
+  EXPECT_EQ(row(2), L"^C");
+  EXPECT_EQ(row(3), L"");
+}
+
 // Once the break key has been acted on, a second one (here a Ctrl-C event,
 // the console being put back with its processed input) is only noted: it
 // neither reaches Windows' default handler, which would end the process

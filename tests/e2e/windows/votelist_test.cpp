@@ -239,6 +239,20 @@ TEST_F(VotelistTest, BreakKeyAtTheSecondPauseShowsCaretCAndEndsWith255) {
   EXPECT_TRUE(modesAndColoursPutBack());
 }
 
+// A Ctrl-C typed behind another key is seen when that key has been read,
+// as the PC's break check sees it at the head of the keyboard buffer: the
+// key ends the pause, and the next block stops at its first line.
+TEST_F(VotelistTest, CtrlCTypedBehindAKeyEndsTheRunAtTheLineAfterThatKey) {
+  ASSERT_NO_FATAL_FAILURE(list(3));
+  ASSERT_TRUE(waitsAfter(candidate(1)));
+  session_->type({kX, kCtrlC, kX});
+  EXPECT_EQ(session_->waitForExit(), 255u) << screenText();
+  EXPECT_EQ(screen()[10], L"^C") << screenText();
+  EXPECT_EQ(screen()[11], L"") << screenText();
+  EXPECT_EQ(session_->pendingInputEvents(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
 TEST_F(VotelistTest, NoVoteFileIsStatus8WithABlankScreen) {
   ASSERT_NO_FATAL_FAILURE(start());
   EXPECT_EQ(session_->waitForExit(), 8u) << screenText();
