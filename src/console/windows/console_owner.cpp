@@ -65,6 +65,13 @@ HANDLE openConsoleFile(const wchar_t* name) {
                        nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
+SHORT widthOf(const SMALL_RECT& window) {
+  return static_cast<SHORT>(window.Right - window.Left + 1);
+}
+SHORT heightOf(const SMALL_RECT& window) {
+  return static_cast<SHORT>(window.Bottom - window.Top + 1);
+}
+
 }  // namespace
 
 ConsoleStatus WindowsConsoleOwner::start() {
@@ -99,7 +106,29 @@ ConsoleStatus WindowsConsoleOwner::openAndSave() {
   saved_.input = keyboard_;
   saved_.output = screen_;
   saved_.attributes = info.wAttributes;
-  cursor_.setColumns(info.dwSize.X);
+  colours_ = info.wAttributes;
+  takeScreen(info);
+  return ConsoleStatus::success();
+}
+
+void WindowsConsoleOwner::takeScreen(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  area_.top = info.srWindow.Top;
+  area_.rows = std::max<SHORT>(1, heightOf(info.srWindow));
+  area_.bufferColumns = std::max<SHORT>(1, info.dwSize.X);
+  area_.scrollsItself = info.srWindow.Top == 0 && info.srWindow.Bottom >= info.dwSize.Y - 1;
+  cursor_.setColumns(widthOf(info.srWindow));
+}
+
+// The window or the buffer changed size: what was written goes out as it
+// was laid out, and the lines from now on take the new screen.
+ConsoleStatus WindowsConsoleOwner::takeNewSize() {
+  newSize_ = false;
+  if (ConsoleStatus sent = send(); !sent.ok()) return sent;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(screen_, &info)) return lastFailure();
+  takeScreen(info);
+  const int row = info.dwCursorPosition.Y - area_.top;
+  row_ = static_cast<SHORT>(std::clamp(row, 0, area_.rows - 1));
   return ConsoleStatus::success();
 }
 
@@ -111,31 +140,35 @@ ConsoleStatus WindowsConsoleOwner::clearScreen() {
   if (!::ReadConsoleOutputAttribute(screen_, &colours, 1, info.dwCursorPosition, &done)) {
     return lastFailure();
   }
-  colours = static_cast<WORD>(colours & kColourBits & ~kBlink);
-  const auto cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-  const COORD home{0, 0};
+  takeScreen(info);
   // The text written from now on takes the cleared screen's colours, as the
   // PC's text takes the colours of the cells it is written in.
-  if (!::FillConsoleOutputCharacterW(screen_, L' ', cells, home, &done) ||
-      !::FillConsoleOutputAttribute(screen_, colours, cells, home, &done) ||
-      !::SetConsoleTextAttribute(screen_, colours) || !::SetConsoleCursorPosition(screen_, home)) {
+  colours_ = static_cast<WORD>(colours & kColourBits & ~kBlink);
+  if (ConsoleStatus blanked = blankWindow(); !blanked.ok()) return blanked;
+  if (!::SetConsoleTextAttribute(screen_, colours_)) return lastFailure();
+  cursor_.home();
+  row_ = 0;
+  return putCursor(0, 0);
+}
+
+// The window's rows only, across the buffer's width: the history above and
+// below them stays.
+ConsoleStatus WindowsConsoleOwner::blankWindow() {
+  const auto cells = static_cast<DWORD>(area_.bufferColumns) * static_cast<DWORD>(area_.rows);
+  const COORD top{0, area_.top};
+  DWORD done = 0;
+  if (!::FillConsoleOutputCharacterW(screen_, L' ', cells, top, &done) ||
+      !::FillConsoleOutputAttribute(screen_, colours_, cells, top, &done)) {
     return lastFailure();
   }
-  cursor_.setColumns(info.dwSize.X);
-  cursor_.home();
   return ConsoleStatus::success();
 }
 
 ConsoleStatus WindowsConsoleOwner::writeLine(std::string_view text) {
   if (ConsoleStatus status = write(text); !status.ok()) return status;
-  append(L"\r\n", 2);
-  cursor_.home();
+  if (ConsoleStatus status = lineEnd(); !status.ok()) return status;
   if (outputEnd_ >= kOutputLimit) return sendOutput();
   return ConsoleStatus::success();
-}
-
-void WindowsConsoleOwner::append(const wchar_t* text, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) output_[outputEnd_++] = text[i];
 }
 
 ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
@@ -147,16 +180,47 @@ ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
     if (outputEnd_ + 3 + 4 > output_.size()) {
       if (ConsoleStatus status = send(); !status.ok()) return status;
     }
-    output_[outputEnd_++] = kWideGlyphs[byte];
-    if (effect == DosByte::glyphEndingRow) append(L"\r\n", 2);
-    if (byte == kLineFeed && cursor_.column() != 0) {
-      if (lineFeedCount_ == kMostLineFeeds) {
-        // This line feed goes out too; its column is put back at the next send.
-        if (ConsoleStatus status = send(); !status.ok()) return status;
+    if (byte == kLineFeed) {
+      if (ConsoleStatus status = lineFeed(static_cast<SHORT>(cursor_.column())); !status.ok()) {
+        return status;
       }
-      lineFeeds_[lineFeedCount_++] = {outputEnd_, static_cast<SHORT>(cursor_.column())};
+      continue;
+    }
+    append(kWideGlyphs[byte]);
+    if (effect == DosByte::glyphEndingRow) {
+      append(L'\r');
+      if (ConsoleStatus status = lineFeed(0); !status.ok()) return status;
     }
   }
+  return ConsoleStatus::success();
+}
+
+ConsoleStatus WindowsConsoleOwner::lineEnd() {
+  append(L'\r');
+  cursor_.home();
+  return lineFeed(0);
+}
+
+// A line feed, with the cursor in `column` after it: the console's own, or
+// on the window's last row the scroll of the window's rows, joined with the
+// scrolls before it in the same output so that one call scrolls them all.
+ConsoleStatus WindowsConsoleOwner::lineFeed(SHORT column) {
+  if (fixupCount_ == kMostFixups) {
+    if (ConsoleStatus status = send(); !status.ok()) return status;
+  }
+  if (row_ + 1 < area_.rows) {
+    ++row_;
+  } else if (!area_.scrollsItself) {
+    if (openScroll_ == kMostFixups || fixups_[openScroll_].rows == area_.rows) {
+      openScroll_ = fixupCount_;
+      fixups_[fixupCount_++] = {outputEnd_, Fixup::Kind::scrollRows, column, 1};
+      append(L'\n');  // stands for the scroll; never written
+      return ConsoleStatus::success();
+    }
+    ++fixups_[openScroll_].rows;
+  }
+  append(L'\n');
+  if (column != 0) fixups_[fixupCount_++] = {outputEnd_, Fixup::Kind::keepColumn, column, 0};
   return ConsoleStatus::success();
 }
 
@@ -170,6 +234,7 @@ ConsoleStatus WindowsConsoleOwner::takeNoted() {
     nextPressAtHand();
   }
   if (pressesLeft_ > 0 && press_ == kCtrlC) return endWithBreak();
+  if (newSize_) return takeNewSize();
   return ConsoleStatus::success();
 }
 
@@ -190,7 +255,7 @@ bool WindowsConsoleOwner::takeKey(KeyCodes& codes) {
 
 void WindowsConsoleOwner::takeRecord(const INPUT_RECORD& record) {
   if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-    cursor_.setColumns(record.Event.WindowBufferSizeEvent.dwSize.X);
+    newSize_ = true;  // acted on before the next line
     return;
   }
   if (record.EventType != KEY_EVENT) return;  // focus, menu and mouse events
@@ -252,8 +317,7 @@ ConsoleStatus WindowsConsoleOwner::endWithBreak() {
   pressesLeft_ = 0;
   // What the listing wrote goes out before the "^C".
   static_cast<void>(write("^C"));
-  append(L"\r\n", 2);
-  cursor_.home();
+  static_cast<void>(lineEnd());
   static_cast<void>(sendOutput());
   return ConsoleStatus::breakPressed();
 }
@@ -263,16 +327,23 @@ ConsoleStatus WindowsConsoleOwner::sendOutput() { return send(); }
 ConsoleStatus WindowsConsoleOwner::send() {
   std::size_t sent = 0;
   ConsoleStatus status = ConsoleStatus::success();
-  for (std::size_t i = 0; i < lineFeedCount_ && status.ok(); ++i) {
-    const LineFeed& lineFeed = lineFeeds_[i];
-    status = writeAll(output_.data() + sent, lineFeed.end - sent);
-    sent = lineFeed.end;
-    if (status.ok()) status = keepColumnAfterLineFeed(lineFeed.column);
+  for (std::size_t i = 0; i < fixupCount_ && status.ok(); ++i) {
+    const Fixup& fixup = fixups_[i];
+    status = writeAll(output_.data() + sent, fixup.at - sent);
+    sent = fixup.at;
+    if (!status.ok()) break;
+    if (fixup.kind == Fixup::Kind::keepColumn) {
+      status = keepColumnAfterLineFeed(fixup.column);
+    } else {
+      status = scrollRows(fixup.rows, fixup.column);
+      ++sent;  // the line feed the scroll stands for
+    }
   }
   if (status.ok()) status = writeAll(output_.data() + sent, outputEnd_ - sent);
   // What was sent is dropped, whatever became of it: nothing is written twice.
   outputEnd_ = 0;
-  lineFeedCount_ = 0;
+  fixupCount_ = 0;
+  openScroll_ = kMostFixups;
   return status;
 }
 
@@ -290,6 +361,12 @@ ConsoleStatus WindowsConsoleOwner::writeAll(const wchar_t* text, std::size_t cou
   return ConsoleStatus::success();
 }
 
+ConsoleStatus WindowsConsoleOwner::putCursor(SHORT column, SHORT screenRow) {
+  const COORD place{column, static_cast<SHORT>(area_.top + screenRow)};
+  if (!::SetConsoleCursorPosition(screen_, place)) return lastFailure();
+  return ConsoleStatus::success();
+}
+
 ConsoleStatus WindowsConsoleOwner::keepColumnAfterLineFeed(SHORT column) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(screen_, &info)) return lastFailure();
@@ -297,6 +374,27 @@ ConsoleStatus WindowsConsoleOwner::keepColumnAfterLineFeed(SHORT column) {
     return lastFailure();
   }
   return ConsoleStatus::success();
+}
+
+// The PC's scroll of the screen, `rows` rows at once: the window's rows move
+// up, those that come in are blank in the text's colours, and the cursor
+// stands `rows` - 1 rows above the last, in `column`.
+ConsoleStatus WindowsConsoleOwner::scrollRows(SHORT rows, SHORT column) {
+  const auto right = static_cast<SHORT>(area_.bufferColumns - 1);
+  const auto bottom = static_cast<SHORT>(area_.top + area_.rows - 1);
+  const SMALL_RECT window{0, area_.top, right, bottom};
+  if (rows < area_.rows) {
+    const SMALL_RECT kept{0, static_cast<SHORT>(area_.top + rows), right, bottom};
+    CHAR_INFO blank{};
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = colours_;
+    if (!::ScrollConsoleScreenBufferW(screen_, &kept, &window, COORD{0, area_.top}, &blank)) {
+      return lastFailure();
+    }
+  } else if (ConsoleStatus blanked = blankWindow(); !blanked.ok()) {
+    return blanked;
+  }
+  return putCursor(column, static_cast<SHORT>(area_.rows - rows));
 }
 
 ConsoleStatus WindowsConsoleOwner::release() {

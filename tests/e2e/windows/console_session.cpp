@@ -106,6 +106,7 @@ std::unique_ptr<ConsoleSession> ConsoleSession::start(const LaunchOptions& optio
   std::unique_ptr<ConsoleSession> session(new ConsoleSession);
   error = session->makeConsole(options.size);
   if (error.empty()) error = session->showBefore(options);
+  if (error.empty()) error = session->placeWindow(options.size);
   if (!error.empty()) return nullptr;
   std::wstring line = commandLine(options);
   std::wstring directory = options.workingDirectory.wstring();
@@ -138,23 +139,34 @@ std::string ConsoleSession::makeConsole(ConsoleSize size) {
   if (input_ == INVALID_HANDLE_VALUE || output_ == INVALID_HANDLE_VALUE) {
     return lastErrorText("opening CONIN$ and CONOUT$");
   }
-  // The buffer is the screen: no lines kept above it. The window must fit in
-  // the buffer at every step, and the buffer starts taller, so the window
-  // shrinks first.
+  const COORD buffer{size.bufferColumns > 0 ? size.bufferColumns : size.columns,
+                     size.bufferRows > 0 ? size.bufferRows : size.rows};
+  // The window must fit in the buffer at every step, and the buffer starts
+  // taller, so the window shrinks first.
   const SMALL_RECT window{0, 0, static_cast<SHORT>(size.columns - 1),
                           static_cast<SHORT>(size.rows - 1)};
   if (!::SetConsoleWindowInfo(output_, TRUE, &window)) return lastErrorText("SetConsoleWindowInfo");
-  if (!::SetConsoleScreenBufferSize(output_, COORD{size.columns, size.rows})) {
+  if (!::SetConsoleScreenBufferSize(output_, buffer)) {
     return lastErrorText("SetConsoleScreenBufferSize");
   }
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) {
-    return lastErrorText("GetConsoleScreenBufferInfo");
-  }
-  if (info.dwSize.X != size.columns || info.dwSize.Y != size.rows) {
+  CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+  if (info.dwSize.X != buffer.X || info.dwSize.Y != buffer.Y) {
     return "the console is " + std::to_string(info.dwSize.X) + "x" + std::to_string(info.dwSize.Y);
   }
   modesAtStart_ = modes();
+  return {};
+}
+
+std::string ConsoleSession::placeWindow(ConsoleSize size) {
+  const SMALL_RECT window{0, size.windowTop, static_cast<SHORT>(size.columns - 1),
+                          static_cast<SHORT>(size.windowTop + size.rows - 1)};
+  if (!::SetConsoleWindowInfo(output_, TRUE, &window)) return lastErrorText("placing the window");
+  const SMALL_RECT placed = bufferInfo().srWindow;
+  if (placed.Top != window.Top || placed.Bottom != window.Bottom || placed.Left != window.Left ||
+      placed.Right != window.Right) {
+    return "the window is at rows " + std::to_string(placed.Top) + " to " +
+           std::to_string(placed.Bottom);
+  }
   return {};
 }
 
@@ -234,11 +246,16 @@ void ConsoleSession::narrowTo(SHORT columns) {
   }
 }
 
-std::wstring ConsoleSession::row(int index) const {
+CONSOLE_SCREEN_BUFFER_INFO ConsoleSession::bufferInfo() const {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(output_, &info)) {
     throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
   }
+  return info;
+}
+
+std::wstring ConsoleSession::row(int index) const {
+  const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
   std::wstring text(static_cast<std::size_t>(info.dwSize.X), L' ');
   DWORD read = 0;
   if (!::ReadConsoleOutputCharacterW(output_, text.data(), static_cast<DWORD>(text.size()),
@@ -250,22 +267,13 @@ std::wstring ConsoleSession::row(int index) const {
 }
 
 std::vector<std::wstring> ConsoleSession::rows() const {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) {
-    throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
-  }
+  const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
   std::vector<std::wstring> all;
   for (int index = 0; index < info.dwSize.Y; ++index) all.push_back(row(index));
   return all;
 }
 
-COORD ConsoleSession::cursor() const {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) {
-    throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
-  }
-  return info.dwCursorPosition;
-}
+COORD ConsoleSession::cursor() const { return bufferInfo().dwCursorPosition; }
 
 WORD ConsoleSession::attributeAt(COORD cell) const {
   WORD attributes = 0;
@@ -276,13 +284,7 @@ WORD ConsoleSession::attributeAt(COORD cell) const {
   return attributes;
 }
 
-WORD ConsoleSession::textAttributes() const {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) {
-    throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
-  }
-  return info.wAttributes;
-}
+WORD ConsoleSession::textAttributes() const { return bufferInfo().wAttributes; }
 
 ConsoleModes ConsoleSession::modes() const {
   ConsoleModes now;

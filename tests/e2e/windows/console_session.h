@@ -29,9 +29,16 @@ using std::chrono::milliseconds;
 // Generous: the tests wait for things to happen, never for them to be quick.
 inline constexpr milliseconds kDefaultTimeout{10000};
 
+// The console's window, and its buffer when that is larger: by default the
+// buffer is the window, with no lines kept above or below it.
 struct ConsoleSize {
   SHORT columns = 80;
   SHORT rows = 25;
+  SHORT bufferColumns = 0;  // 0: the window's
+  SHORT bufferRows = 0;     // 0: the window's
+  // Where the window stands in the buffer once screenBefore is written, as
+  // a user's console window stands at the end of what was written so far.
+  SHORT windowTop = 0;
 };
 
 struct LaunchOptions {
@@ -92,6 +99,8 @@ class ConsoleSession {
   ConsoleModes modes() const;
   ConsoleModes modesAtStart() const { return modesAtStart_; }
 
+  CONSOLE_SCREEN_BUFFER_INFO bufferInfo() const;  // the window, the buffer, the cursor
+
   // --- waiting
   // Until the program has taken every typed key and its main thread waits
   // for input with no time limit (see threadWaitsForever), or it has ended.
@@ -106,6 +115,7 @@ class ConsoleSession {
   ConsoleSession() = default;
   std::string makeConsole(ConsoleSize size);
   std::string showBefore(const LaunchOptions& options);
+  std::string placeWindow(ConsoleSize size);
 
   PROCESS_INFORMATION process_{};
   HANDLE input_ = INVALID_HANDLE_VALUE;
