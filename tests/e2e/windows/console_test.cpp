@@ -64,10 +64,14 @@ class WindowsConsoleTest : public ::testing::Test {
     ::CloseHandle(screen_);
   }
 
+  // The row as wide as the buffer is now, without its trailing blanks.
   std::wstring row(SHORT index) const {
-    std::wstring text(80, L' ');
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ::GetConsoleScreenBufferInfo(screen_, &info);
+    std::wstring text(static_cast<std::size_t>(info.dwSize.X), L' ');
     DWORD read = 0;
-    ::ReadConsoleOutputCharacterW(screen_, text.data(), 80, COORD{0, index}, &read);
+    ::ReadConsoleOutputCharacterW(screen_, text.data(), static_cast<DWORD>(text.size()),
+                                  COORD{0, index}, &read);
     text.resize(read);
     text.erase(text.find_last_not_of(L' ') + 1);
     return text;
@@ -89,6 +93,21 @@ class WindowsConsoleTest : public ::testing::Test {
   }
   void typeX() { type('X', 0x2D, L'x'); }
   void typeCtrlC() { type('C', 0x2E, L'\x0003', LEFT_CTRL_PRESSED); }
+  // The buffer and the window `columns` wide, as tall as they are.
+  void resize(SHORT columns) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ASSERT_TRUE(::GetConsoleScreenBufferInfo(screen_, &info));
+    const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), info.srWindow.Bottom};
+    const COORD buffer{columns, info.dwSize.Y};
+    // The window fits in the buffer at every step.
+    if (columns < info.dwSize.X) {
+      ASSERT_TRUE(::SetConsoleWindowInfo(screen_, TRUE, &window));
+      ASSERT_TRUE(::SetConsoleScreenBufferSize(screen_, buffer));
+    } else {
+      ASSERT_TRUE(::SetConsoleScreenBufferSize(screen_, buffer));
+      ASSERT_TRUE(::SetConsoleWindowInfo(screen_, TRUE, &window));
+    }
+  }
 
   console::Console console_;
   HANDLE keyboard_ = INVALID_HANDLE_VALUE;
@@ -176,6 +195,32 @@ TEST_F(WindowsConsoleTest, ABreakKeyAfterTheRunHasEndedIsOnlyNoted) {
       << "the event went past the console's handler";
   EXPECT_TRUE(console::takeBreakNoted());
   ::FlushConsoleInputBuffer(keyboard_);
+}
+
+// A write that fails part way drops what it sent: the flush the run makes
+// before its failure report, and the next line, write none of it again.
+// Each line feed here keeps column 25, so each has the cursor put back
+// after it; enough of them waiting send the output in the middle of a line,
+// and a buffer made 20 columns wide behind the console's back fails the
+// first of those cursor moves.
+TEST_F(WindowsConsoleTest, AFailedWriteLeavesNothingToBeWrittenAgain) {
+  CONSOLE_SCREEN_BUFFER_INFO before{};
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(screen_, &before));
+  std::string lineFeeds;
+  for (int i = 0; i < 9; ++i) lineFeeds += std::string(25, 'x') + "\n";
+  for (int line = 0; line < 28; ++line) ASSERT_TRUE(console_.writeLine(lineFeeds).ok());
+  ASSERT_NO_FATAL_FAILURE(resize(20));
+  EXPECT_EQ(console_.writeLine(lineFeeds).kind, console::ConsoleStatus::Kind::failed);
+  EXPECT_EQ(row(0), std::wstring(20, L'x'));
+  EXPECT_EQ(row(1), L"");
+  EXPECT_TRUE(console_.flush().ok());
+  EXPECT_EQ(row(1), L"") << "the flush wrote again what had failed";
+  ASSERT_TRUE(console_.writeLine("after").ok());
+  ASSERT_TRUE(console_.flush().ok());
+  EXPECT_EQ(row(0), std::wstring(20, L'x'));
+  EXPECT_EQ(row(1), L"after");
+  EXPECT_EQ(row(2), L"");
+  ASSERT_NO_FATAL_FAILURE(resize(static_cast<SHORT>(before.dwSize.X)));
 }
 
 TEST_F(WindowsConsoleTest, ClosingTheConsoleWindowPutsTheModesAndColoursBackAtOnce) {
