@@ -4,14 +4,17 @@
 #include <atomic>
 #include <optional>
 
+#include "console/console.h"
 #include "console/cp437.h"
 #include "console/windows/ctrl_events.h"
 #include "console/windows/key_records.h"
+#include "windows/error_number.h"
 
 namespace console {
 namespace {
 
-constexpr DWORD kInputMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
+// No processed input: Ctrl-C is a key record like the others.
+constexpr DWORD kInputMode = ENABLE_WINDOW_INPUT;
 // No wrap of the console's own: a glyph in the last column leaves the cursor
 // there, and the writer ends the row itself, as the PC does at once.
 constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
@@ -19,7 +22,7 @@ constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
 constexpr WORD kBlink = BACKGROUND_INTENSITY;
 constexpr WORD kColourBits = 0xFF;
 
-int lastError() { return static_cast<int>(::GetLastError()); }
+int lastError() { return windows::lastErrorNumber(); }
 
 ConsoleStatus lastFailure() { return ConsoleStatus::failure(lastError()); }
 
@@ -50,6 +53,7 @@ int putBack(const SavedConsole& saved) {
   return error;
 }
 
+// The close path's way back; it runs with the console held.
 void putBackChangedNow() {
   if (const SavedConsole* saved = changedConsole.exchange(nullptr); saved != nullptr) {
     static_cast<void>(putBack(*saved));
@@ -61,10 +65,18 @@ HANDLE openConsoleFile(const wchar_t* name) {
                        nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
+SHORT widthOf(const SMALL_RECT& window) {
+  return static_cast<SHORT>(window.Right - window.Left + 1);
+}
+SHORT heightOf(const SMALL_RECT& window) {
+  return static_cast<SHORT>(window.Bottom - window.Top + 1);
+}
+
 }  // namespace
 
 ConsoleStatus WindowsConsoleOwner::start() {
   if (ConsoleStatus status = openAndSave(); !status.ok()) return status;
+  setRunEnding(false);
   setCloseAction(putBackChangedNow);
   if (int error = installCtrlHandler(); error != 0) return ConsoleStatus::failure(error);
   changedConsole.store(&saved_);
@@ -94,7 +106,29 @@ ConsoleStatus WindowsConsoleOwner::openAndSave() {
   saved_.input = keyboard_;
   saved_.output = screen_;
   saved_.attributes = info.wAttributes;
-  cursor_.setColumns(info.dwSize.X);
+  colours_ = info.wAttributes;
+  takeScreen(info);
+  return ConsoleStatus::success();
+}
+
+void WindowsConsoleOwner::takeScreen(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  area_.top = info.srWindow.Top;
+  area_.rows = std::max<SHORT>(1, heightOf(info.srWindow));
+  area_.bufferColumns = std::max<SHORT>(1, info.dwSize.X);
+  area_.scrollsItself = info.srWindow.Top == 0 && info.srWindow.Bottom >= info.dwSize.Y - 1;
+  cursor_.setColumns(widthOf(info.srWindow));
+}
+
+// The window or the buffer changed size: what was written goes out as it
+// was laid out, and the lines from now on take the new screen.
+ConsoleStatus WindowsConsoleOwner::takeNewSize() {
+  newSize_ = false;
+  if (ConsoleStatus sent = send(); !sent.ok()) return sent;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(screen_, &info)) return lastFailure();
+  takeScreen(info);
+  const int row = info.dwCursorPosition.Y - area_.top;
+  row_ = static_cast<SHORT>(std::clamp(row, 0, area_.rows - 1));
   return ConsoleStatus::success();
 }
 
@@ -106,31 +140,35 @@ ConsoleStatus WindowsConsoleOwner::clearScreen() {
   if (!::ReadConsoleOutputAttribute(screen_, &colours, 1, info.dwCursorPosition, &done)) {
     return lastFailure();
   }
-  colours = static_cast<WORD>(colours & kColourBits & ~kBlink);
-  const auto cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-  const COORD home{0, 0};
+  takeScreen(info);
   // The text written from now on takes the cleared screen's colours, as the
   // PC's text takes the colours of the cells it is written in.
-  if (!::FillConsoleOutputCharacterW(screen_, L' ', cells, home, &done) ||
-      !::FillConsoleOutputAttribute(screen_, colours, cells, home, &done) ||
-      !::SetConsoleTextAttribute(screen_, colours) || !::SetConsoleCursorPosition(screen_, home)) {
+  colours_ = static_cast<WORD>(colours & kColourBits & ~kBlink);
+  if (ConsoleStatus blanked = blankWindow(); !blanked.ok()) return blanked;
+  if (!::SetConsoleTextAttribute(screen_, colours_)) return lastFailure();
+  cursor_.home();
+  row_ = 0;
+  return putCursor(0, 0);
+}
+
+// The window's rows only, across the buffer's width: the history above and
+// below them stays.
+ConsoleStatus WindowsConsoleOwner::blankWindow() {
+  const auto cells = static_cast<DWORD>(area_.bufferColumns) * static_cast<DWORD>(area_.rows);
+  const COORD top{0, area_.top};
+  DWORD done = 0;
+  if (!::FillConsoleOutputCharacterW(screen_, L' ', cells, top, &done) ||
+      !::FillConsoleOutputAttribute(screen_, colours_, cells, top, &done)) {
     return lastFailure();
   }
-  cursor_.setColumns(info.dwSize.X);
-  cursor_.home();
   return ConsoleStatus::success();
 }
 
 ConsoleStatus WindowsConsoleOwner::writeLine(std::string_view text) {
   if (ConsoleStatus status = write(text); !status.ok()) return status;
-  append(L"\r\n", 2);
-  cursor_.home();
+  if (ConsoleStatus status = lineEnd(); !status.ok()) return status;
   if (outputEnd_ >= kOutputLimit) return sendOutput();
   return ConsoleStatus::success();
-}
-
-void WindowsConsoleOwner::append(const wchar_t* text, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) output_[outputEnd_++] = text[i];
 }
 
 ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
@@ -142,29 +180,74 @@ ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
     if (outputEnd_ + 3 + 4 > output_.size()) {
       if (ConsoleStatus status = send(); !status.ok()) return status;
     }
-    output_[outputEnd_++] = kWideGlyphs[byte];
-    if (effect == DosByte::glyphEndingRow) append(L"\r\n", 2);
-    if (byte == kLineFeed && cursor_.column() != 0) {
-      if (lineFeedCount_ == kMostLineFeeds) {
-        // This line feed goes out too; its column is put back at the next send.
-        if (ConsoleStatus status = send(); !status.ok()) return status;
+    if (byte == kLineFeed) {
+      if (ConsoleStatus status = lineFeed(static_cast<SHORT>(cursor_.column())); !status.ok()) {
+        return status;
       }
-      lineFeeds_[lineFeedCount_++] = {outputEnd_, static_cast<SHORT>(cursor_.column())};
+      continue;
+    }
+    append(kWideGlyphs[byte]);
+    if (effect == DosByte::glyphEndingRow) {
+      append(L'\r');
+      if (ConsoleStatus status = lineFeed(0); !status.ok()) return status;
     }
   }
   return ConsoleStatus::success();
 }
 
-ConsoleStatus WindowsConsoleOwner::takeNoted() {
-  if (takeBreakNoted()) return endWithBreak();
+ConsoleStatus WindowsConsoleOwner::lineEnd() {
+  append(L'\r');
+  cursor_.home();
+  return lineFeed(0);
+}
+
+// A line feed, with the cursor in `column` after it: the console's own, or
+// on the window's last row the scroll of the window's rows, joined with the
+// scrolls before it in the same output so that one call scrolls them all.
+ConsoleStatus WindowsConsoleOwner::lineFeed(SHORT column) {
+  if (fixupCount_ == kMostFixups) {
+    if (ConsoleStatus status = send(); !status.ok()) return status;
+  }
+  if (row_ + 1 < area_.rows) {
+    ++row_;
+  } else if (!area_.scrollsItself) {
+    if (openScroll_ == kMostFixups || fixups_[openScroll_].rows == area_.rows) {
+      openScroll_ = fixupCount_;
+      fixups_[fixupCount_++] = {outputEnd_, Fixup::Kind::scrollRows, column, 1};
+      append(L'\n');  // stands for the scroll; never written
+      return ConsoleStatus::success();
+    }
+    ++fixups_[openScroll_].rows;
+  }
+  append(L'\n');
+  if (column != 0) fixups_[fixupCount_++] = {outputEnd_, Fixup::Kind::keepColumn, column, 0};
   return ConsoleStatus::success();
 }
 
-bool WindowsConsoleOwner::takeKey(KeyCodes& codes) {
+ConsoleStatus WindowsConsoleOwner::takeNoted() {
+  if (takeBreakNoted()) return endWithBreak();
+  // A Ctrl-C typed is the break key once it is the next key, as the PC's
+  // break check finds it at the head of the keyboard buffer: behind keys
+  // typed before it, it waits for them.
+  if (!nextPressAtHand() && inputAtHand()) {
+    if (ConsoleStatus status = readRecords(); !status.ok()) return status;
+    nextPressAtHand();
+  }
+  if (pressesLeft_ > 0 && press_ == kCtrlC) return endWithBreak();
+  if (newSize_) return takeNewSize();
+  return ConsoleStatus::success();
+}
+
+bool WindowsConsoleOwner::nextPressAtHand() {
   while (pressesLeft_ == 0) {
     if (recordStart_ == recordEnd_) return false;
     takeRecord(records_[recordStart_++]);
   }
+  return true;
+}
+
+bool WindowsConsoleOwner::takeKey(KeyCodes& codes) {
+  if (!nextPressAtHand()) return false;
   --pressesLeft_;
   codes = press_;
   return true;
@@ -172,7 +255,7 @@ bool WindowsConsoleOwner::takeKey(KeyCodes& codes) {
 
 void WindowsConsoleOwner::takeRecord(const INPUT_RECORD& record) {
   if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-    cursor_.setColumns(record.Event.WindowBufferSizeEvent.dwSize.X);
+    newSize_ = true;  // acted on before the next line
     return;
   }
   if (record.EventType != KEY_EVENT) return;  // focus, menu and mouse events
@@ -184,9 +267,9 @@ void WindowsConsoleOwner::takeRecord(const INPUT_RECORD& record) {
   }
 }
 
+// The console's input handle is signalled while its buffer holds input.
 bool WindowsConsoleOwner::inputAtHand() {
-  DWORD events = 0;
-  return ::GetNumberOfConsoleInputEvents(keyboard_, &events) && events > 0;
+  return ::WaitForSingleObject(keyboard_, 0) == WAIT_OBJECT_0;
 }
 
 ConsoleStatus WindowsConsoleOwner::waitForInput() {
@@ -194,6 +277,12 @@ ConsoleStatus WindowsConsoleOwner::waitForInput() {
   DWORD woken = ::WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
   if (woken == WAIT_FAILED) return lastFailure();
   if (woken != WAIT_OBJECT_0) return ConsoleStatus::success();  // the break key, acted on next
+  return readRecords();
+}
+
+// Takes what input waits, the records before it all taken: it does not wait
+// when called with input at hand.
+ConsoleStatus WindowsConsoleOwner::readRecords() {
   DWORD read = 0;
   if (!::ReadConsoleInputW(keyboard_, records_.data(), static_cast<DWORD>(records_.size()),
                            &read)) {
@@ -220,14 +309,15 @@ std::size_t WindowsConsoleOwner::keysAtHand(std::size_t limit) const {
 }
 
 ConsoleStatus WindowsConsoleOwner::endWithBreak() {
+  // From here the process ends with the break key's status, whatever comes.
+  setRunEnding(true);
   // Keys typed ahead die with the run, as in the PC's keyboard buffer.
   static_cast<void>(::FlushConsoleInputBuffer(keyboard_));
   recordStart_ = recordEnd_ = 0;
   pressesLeft_ = 0;
   // What the listing wrote goes out before the "^C".
   static_cast<void>(write("^C"));
-  append(L"\r\n", 2);
-  cursor_.home();
+  static_cast<void>(lineEnd());
   static_cast<void>(sendOutput());
   return ConsoleStatus::breakPressed();
 }
@@ -237,16 +327,23 @@ ConsoleStatus WindowsConsoleOwner::sendOutput() { return send(); }
 ConsoleStatus WindowsConsoleOwner::send() {
   std::size_t sent = 0;
   ConsoleStatus status = ConsoleStatus::success();
-  for (std::size_t i = 0; i < lineFeedCount_ && status.ok(); ++i) {
-    const LineFeed& lineFeed = lineFeeds_[i];
-    status = writeAll(output_.data() + sent, lineFeed.end - sent);
-    sent = lineFeed.end;
-    if (status.ok()) status = keepColumnAfterLineFeed(lineFeed.column);
+  for (std::size_t i = 0; i < fixupCount_ && status.ok(); ++i) {
+    const Fixup& fixup = fixups_[i];
+    status = writeAll(output_.data() + sent, fixup.at - sent);
+    sent = fixup.at;
+    if (!status.ok()) break;
+    if (fixup.kind == Fixup::Kind::keepColumn) {
+      status = keepColumnAfterLineFeed(fixup.column);
+    } else {
+      status = scrollRows(fixup.rows, fixup.column);
+      ++sent;  // the line feed the scroll stands for
+    }
   }
   if (status.ok()) status = writeAll(output_.data() + sent, outputEnd_ - sent);
   // What was sent is dropped, whatever became of it: nothing is written twice.
   outputEnd_ = 0;
-  lineFeedCount_ = 0;
+  fixupCount_ = 0;
+  openScroll_ = kMostFixups;
   return status;
 }
 
@@ -264,6 +361,12 @@ ConsoleStatus WindowsConsoleOwner::writeAll(const wchar_t* text, std::size_t cou
   return ConsoleStatus::success();
 }
 
+ConsoleStatus WindowsConsoleOwner::putCursor(SHORT column, SHORT screenRow) {
+  const COORD place{column, static_cast<SHORT>(area_.top + screenRow)};
+  if (!::SetConsoleCursorPosition(screen_, place)) return lastFailure();
+  return ConsoleStatus::success();
+}
+
 ConsoleStatus WindowsConsoleOwner::keepColumnAfterLineFeed(SHORT column) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(screen_, &info)) return lastFailure();
@@ -273,15 +376,37 @@ ConsoleStatus WindowsConsoleOwner::keepColumnAfterLineFeed(SHORT column) {
   return ConsoleStatus::success();
 }
 
+// The PC's scroll of the screen, `rows` rows at once: the window's rows move
+// up, those that come in are blank in the text's colours, and the cursor
+// stands `rows` - 1 rows above the last, in `column`.
+ConsoleStatus WindowsConsoleOwner::scrollRows(SHORT rows, SHORT column) {
+  const auto right = static_cast<SHORT>(area_.bufferColumns - 1);
+  const auto bottom = static_cast<SHORT>(area_.top + area_.rows - 1);
+  const SMALL_RECT window{0, area_.top, right, bottom};
+  if (rows < area_.rows) {
+    const SMALL_RECT kept{0, static_cast<SHORT>(area_.top + rows), right, bottom};
+    CHAR_INFO blank{};
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = colours_;
+    if (!::ScrollConsoleScreenBufferW(screen_, &kept, &window, COORD{0, area_.top}, &blank)) {
+      return lastFailure();
+    }
+  } else if (ConsoleStatus blanked = blankWindow(); !blanked.ok()) {
+    return blanked;
+  }
+  return putCursor(column, static_cast<SHORT>(area_.rows - rows));
+}
+
 ConsoleStatus WindowsConsoleOwner::release() {
   if (!started_) return ConsoleStatus::success();
   started_ = false;
-  // The modes go back first, while the close handler would still put them
-  // back too; then the handler goes, and the handles are closed.
+  setRunEnding(true);
+  // The close path puts the console back too: held, only one of them does,
+  // and never while the other closes the handles.
+  ConsoleHold hold;
   int error = 0;
   if (changedConsole.exchange(nullptr) == &saved_) error = putBack(saved_);
   setCloseAction(nullptr);
-  removeCtrlHandler();
   for (HANDLE* handle : {&keyboard_, &screen_}) {
     if (*handle == INVALID_HANDLE_VALUE) continue;
     if (!::CloseHandle(*handle) && error == 0) error = lastError();

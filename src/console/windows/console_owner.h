@@ -2,17 +2,27 @@
 // keyboard over the process's console (CONOUT$ and CONIN$), never standard
 // input or output.
 //
-// The modes: input with no line editing and no echo, Ctrl-C and Ctrl-Break
-// as control events (see ctrl_events.h), buffer-size events as input;
-// output with the console's own handling of the bell, backspace, carriage
-// return and line feed, and neither its wrap at the last column nor
-// virtual-terminal processing: the writer ends a full row itself, at once,
-// as the PC does (the wrap of virtual-terminal processing waits for the next
-// glyph).
+// The modes: input with no line editing, no echo and no processed input, so
+// that Ctrl-C comes as the key record it is, in order with the keys typed
+// around it (the PC's break check sees it when it reaches the head of the
+// keyboard buffer); Ctrl-Break still comes as a control event (see
+// ctrl_events.h); buffer-size events as input. Output with the console's own
+// handling of the bell, backspace, carriage return and line feed, and
+// neither its wrap at the last column nor virtual-terminal processing: the
+// writer ends a full row itself, at once, as the PC does (the wrap of
+// virtual-terminal processing waits for the next glyph).
+//
+// The screen is the console's window, not its buffer: a default console
+// keeps thousands of rows of history above and below it. The listing clears
+// the window's rows, starts at its top row, is as wide as the window, and
+// scrolls the window's rows itself when a line feed comes on its last row,
+// so that the history above stays where it is and the window does not move.
+// Where the window is the whole buffer (Windows Terminal's console), the
+// console's own scroll does that.
 //
 // Output is kept in one buffer and written out when the console is about to
-// wait for a key, once kOutputLimit characters are waiting, at the end, at the break
-// key and before a failure is reported.
+// wait for a key, once kOutputLimit characters are waiting, at the end, at
+// the break key and before a failure is reported.
 #pragma once
 
 #include <windows.h>
@@ -50,57 +60,93 @@ class WindowsConsoleOwner {
   // Opens the console, saves its modes, takes the control events and sets
   // the modes.
   ConsoleStatus start();
-  // In the colours at the cursor, without blinking; the text written from
-  // then on takes them too.
+  // The window's rows, in the colours at the cursor, without blinking; the
+  // text written from then on takes them too.
   ConsoleStatus clearScreen();
   ConsoleStatus writeLine(std::string_view text);
   ConsoleStatus sendOutput();
+  // Acts on Ctrl-Break, on a Ctrl-C that is the next key typed, and on a
+  // new size of the screen.
   ConsoleStatus takeNoted();
   bool takeKey(KeyCodes& codes);
   bool inputAtHand();
   ConsoleStatus waitForInput();
   ConsoleStatus endWithBreak();
   std::size_t keysAtHand(std::size_t limit) const;
-  // Puts the modes, the colours and the control handler back and closes the
-  // console.
+  // Puts the modes and the colours back and closes the console. The control
+  // handler stays until the process exits.
   ConsoleStatus release();
 
  private:
+  // What a place in the output asks for besides writing it.
+  struct Fixup {
+    enum class Kind : std::uint8_t {
+      // the output up to `at` ends in a line feed: the cursor then goes back
+      // to `column` (the console's line feed also returns to the edge)
+      keepColumn,
+      // output_[at] is a line feed on the window's last row, not written:
+      // the window's rows scroll up by `rows` and the cursor stands in
+      // `column`, rows - 1 rows above the last; the next rows - 1 line feeds
+      // on the last row are written as they are, and bring it back there.
+      scrollRows,
+    };
+    std::size_t at;
+    Kind kind;
+    SHORT column;
+    SHORT rows;
+  };
+  // The screen: the window's rows, across the buffer's width.
+  struct Screen {
+    SHORT top = 0;
+    SHORT rows = 1;
+    SHORT bufferColumns = 1;
+    bool scrollsItself = true;  // the window is the whole buffer: the console scrolls it
+  };
+
   ConsoleStatus openAndSave();
+  void takeScreen(const CONSOLE_SCREEN_BUFFER_INFO& info);
+  ConsoleStatus takeNewSize();
+  ConsoleStatus blankWindow();
   ConsoleStatus write(std::string_view text);
-  void append(const wchar_t* text, std::size_t count);
+  ConsoleStatus lineEnd();
+  ConsoleStatus lineFeed(SHORT column);
+  void append(wchar_t character) { output_[outputEnd_++] = character; }
   ConsoleStatus send();
   ConsoleStatus writeAll(const wchar_t* text, std::size_t count);
+  ConsoleStatus putCursor(SHORT column, SHORT screenRow);
   ConsoleStatus keepColumnAfterLineFeed(SHORT column);
+  ConsoleStatus scrollRows(SHORT rows, SHORT column);
+  bool nextPressAtHand();
+  ConsoleStatus readRecords();
   void takeRecord(const INPUT_RECORD& record);
 
   static constexpr std::size_t kRecordChunk = 128;
   // Output is sent once this many characters wait.
   static constexpr std::size_t kOutputLimit = std::size_t{8} * 1024;
-  // Line feeds that keep a column, waiting in the output at most; more send it.
-  static constexpr std::size_t kMostLineFeeds = 256;
+  // Fixups waiting in the output at most; more send it.
+  static constexpr std::size_t kMostFixups = 256;
 
   SavedConsole saved_;
   HANDLE keyboard_ = INVALID_HANDLE_VALUE;
   HANDLE screen_ = INVALID_HANDLE_VALUE;
+  Screen area_;
+  WORD colours_ = 0;  // the text's, and a scrolled-in row's
   DosCursor cursor_;
+  SHORT row_ = 0;  // the cursor's row on the screen, 0 at the window's top
   // The limit, a longest line past it (each byte a glyph and a row's line
   // end), and the break key's "^C".
   std::array<wchar_t, kOutputLimit + 3 * 255 + 2 + 8> output_;
   std::size_t outputEnd_ = 0;
-  // Where a line feed in output_ must be followed by putting the cursor
-  // back in its column: the console's line feed also returns to the edge.
-  struct LineFeed {
-    std::size_t end;  // just past the line feed in output_
-    SHORT column;
-  };
-  std::array<LineFeed, kMostLineFeeds> lineFeeds_;
-  std::size_t lineFeedCount_ = 0;
+  std::array<Fixup, kMostFixups> fixups_;
+  std::size_t fixupCount_ = 0;
+  // The scrollRows fixup whose rows the next line feed on the last row joins.
+  std::size_t openScroll_ = kMostFixups;
   std::array<INPUT_RECORD, kRecordChunk> records_{};
   std::size_t recordStart_ = 0;
   std::size_t recordEnd_ = 0;
   KeyCodes press_;            // the codes of the key record being taken
   unsigned pressesLeft_ = 0;  // its repeat count, less the presses taken
+  bool newSize_ = false;      // a buffer-size event, not yet acted on
   bool started_ = false;
 };
 

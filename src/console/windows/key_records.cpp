@@ -65,34 +65,99 @@ char32_t characterOfKey(WORD virtualKey) {
   return 0;
 }
 
+// The keypad's digit keys: VK_NUMPAD0 to 9 with Num Lock on, its (not
+// enhanced) cursor keys, Insert and the centre key with Num Lock off.
+bool isKeypadDigit(WORD virtualKey, bool enhanced) {
+  if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) return true;
+  if (enhanced) return false;  // the grey keys beside the keypad
+  switch (virtualKey) {
+    case VK_INSERT:
+    case VK_END:
+    case VK_DOWN:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_CLEAR:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_UP:
+    case VK_PRIOR: return true;
+    default: return false;
+  }
+}
+
+// The punctuation keys, whose characters the layout decides.
+bool isOemKey(WORD virtualKey) {
+  return (virtualKey >= VK_OEM_1 && virtualKey <= VK_OEM_3) ||
+         (virtualKey >= VK_OEM_4 && virtualKey <= VK_OEM_8) || virtualKey == VK_OEM_102;
+}
+
+bool isPrintable(char32_t unit) { return unit >= 0x20 && unit != 0x7F; }
+
 bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The replacement the PC set's lookup gives for any character it lacks.
 constexpr char32_t kOutsideTheBmp = 0x10FFFF;
 
-}  // namespace
-
-std::optional<KeyCodes> keyRecordCodes(const KEY_EVENT_RECORD& record) {
-  if (!record.bKeyDown || isModifierOrLock(record.wVirtualKeyCode)) return std::nullopt;
-  const DWORD state = record.dwControlKeyState;
-  const char32_t unit = static_cast<char16_t>(record.uChar.UnicodeChar);
-  Modifiers modifiers = modifiersOf(state);
-  // AltGr is reported as right Alt with left Ctrl; the character it makes
-  // is typed as it is.
-  const bool altGr = (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED);
-  if (altGr && unit != 0) modifiers &= ~(kAlt | kCtrl);
-
-  if (std::optional<PcKey> key = pcKeyOf(record.wVirtualKeyCode, state & ENHANCED_KEY)) {
-    return pcCodes(PcKeyPress::ofKey(*key, modifiers));
-  }
-  // A character beyond the Basic Multilingual Plane comes as two records:
-  // the first gives nothing, the second the one press.
+// The codes of a character a record carries. One beyond the Basic
+// Multilingual Plane comes as two records: the first gives nothing, the
+// second the one press.
+std::optional<KeyCodes> characterCodes(char32_t unit, Modifiers modifiers) {
   if (isHighSurrogate(unit)) return std::nullopt;
   if (isLowSurrogate(unit)) return pcCodes(PcKeyPress::ofCharacter(kOutsideTheBmp, modifiers));
-  if (unit != 0) return pcCodes(PcKeyPress::ofCharacter(unit, modifiers));
-  if (char32_t typed = characterOfKey(record.wVirtualKeyCode);
-      typed != 0 && (modifiers & (kAlt | kCtrl))) {
+  return pcCodes(PcKeyPress::ofCharacter(unit, modifiers));
+}
+
+using MapVirtualKeyCall = UINT(WINAPI*)(UINT code, UINT mapType);
+
+// MapVirtualKeyW, from user32, loaded the first time a key may be dead: the
+// console needs nothing else of it.
+MapVirtualKeyCall mapVirtualKey() {
+  static const MapVirtualKeyCall call = [] {
+    HMODULE user32 = ::LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (user32 == nullptr) return MapVirtualKeyCall{nullptr};
+    // Through void(*)(): GetProcAddress's type says nothing of the function's.
+    return reinterpret_cast<MapVirtualKeyCall>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(user32, "MapVirtualKeyW")));
+  }();
+  return call;
+}
+
+}  // namespace
+
+bool isDeadKeyOnLayout(WORD virtualKey) {
+  MapVirtualKeyCall call = mapVirtualKey();
+  return call != nullptr && (call(virtualKey, MAPVK_VK_TO_CHAR) & 0x80000000u) != 0;
+}
+
+std::optional<KeyCodes> keyRecordCodes(const KEY_EVENT_RECORD& record, DeadKeyTest isDeadKey) {
+  const WORD virtualKey = record.wVirtualKeyCode;
+  const char32_t unit = static_cast<char16_t>(record.uChar.UnicodeChar);
+  if (!record.bKeyDown) {
+    // Alt's release carries the character made with Alt and the keypad's
+    // digits; the console pastes a character the layout lacks the same way.
+    if (virtualKey == VK_MENU && unit != 0) return characterCodes(unit, 0);
+    return std::nullopt;
+  }
+  if (isModifierOrLock(virtualKey)) return std::nullopt;
+  const DWORD state = record.dwControlKeyState;
+  Modifiers modifiers = modifiersOf(state);
+  // With Alt held, the keypad's digits make up that character: on their own
+  // they give nothing, as on the PC.
+  if ((modifiers & kAlt) && isKeypadDigit(virtualKey, state & ENHANCED_KEY)) return std::nullopt;
+  // A dead key gives nothing; the character it makes comes with the next key.
+  if (unit == 0 && isOemKey(virtualKey) && isDeadKey(virtualKey)) return std::nullopt;
+  // AltGr is reported as right Alt with left Ctrl, and Windows takes left
+  // Ctrl+Alt for it too: the character either makes is typed as it is.
+  const bool altGr = (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED) && unit != 0;
+  const bool ctrlAltCharacter = (modifiers & kCtrl) && (modifiers & kAlt) && isPrintable(unit);
+  if (altGr || ctrlAltCharacter) modifiers &= ~(kAlt | kCtrl);
+
+  if (std::optional<PcKey> key = pcKeyOf(virtualKey, state & ENHANCED_KEY)) {
+    return pcCodes(PcKeyPress::ofKey(*key, modifiers));
+  }
+  if (unit != 0) return characterCodes(unit, modifiers);
+  if (char32_t typed = characterOfKey(virtualKey); typed != 0 && (modifiers & (kAlt | kCtrl))) {
     return pcCodes(PcKeyPress::ofCharacter(typed, modifiers));
   }
   return pcCodes(PcKeyPress::unknownKey());

@@ -9,10 +9,19 @@
 
 namespace console {
 
+// Whether `virtualKey` is a dead key on the keyboard layout in use: one that
+// types nothing itself, and makes a character with the next key.
+using DeadKeyTest = bool (*)(WORD virtualKey);
+// The layout's own answer (MapVirtualKeyW marks a dead key's character with
+// its top bit); no key is dead where Windows cannot say.
+bool isDeadKeyOnLayout(WORD virtualKey);
+
 // The codes of one press of the key in `record` (its repeat count aside), or
 // nothing for a record that is no press on the PC: a key let go, a modifier
-// or lock key alone, or the first half of a character outside the Basic
-// Multilingual Plane.
-std::optional<KeyCodes> keyRecordCodes(const KEY_EVENT_RECORD& record);
+// or lock key alone, a dead key, a keypad digit typed with Alt held (the
+// character comes with Alt's release), or the first half of a character
+// outside the Basic Multilingual Plane.
+std::optional<KeyCodes> keyRecordCodes(const KEY_EVENT_RECORD& record,
+                                       DeadKeyTest isDeadKey = isDeadKeyOnLayout);
 
 }  // namespace console

@@ -1,6 +1,8 @@
 #include "console_session.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -10,7 +12,7 @@ namespace wintest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr milliseconds kPollInterval{20};
+constexpr milliseconds kPollInterval{10};
 
 std::string lastErrorText(const char* what) {
   return std::string(what) + " failed with error " + std::to_string(::GetLastError());
@@ -104,6 +106,7 @@ std::unique_ptr<ConsoleSession> ConsoleSession::start(const LaunchOptions& optio
   std::unique_ptr<ConsoleSession> session(new ConsoleSession);
   error = session->makeConsole(options.size);
   if (error.empty()) error = session->showBefore(options);
+  if (error.empty()) error = session->placeWindow(options.size);
   if (!error.empty()) return nullptr;
   std::wstring line = commandLine(options);
   std::wstring directory = options.workingDirectory.wstring();
@@ -136,23 +139,34 @@ std::string ConsoleSession::makeConsole(ConsoleSize size) {
   if (input_ == INVALID_HANDLE_VALUE || output_ == INVALID_HANDLE_VALUE) {
     return lastErrorText("opening CONIN$ and CONOUT$");
   }
-  // The buffer is the screen: no lines kept above it. The window must fit in
-  // the buffer at every step, and the buffer starts taller, so the window
-  // shrinks first.
+  const COORD buffer{size.bufferColumns > 0 ? size.bufferColumns : size.columns,
+                     size.bufferRows > 0 ? size.bufferRows : size.rows};
+  // The window must fit in the buffer at every step, and the buffer starts
+  // taller, so the window shrinks first.
   const SMALL_RECT window{0, 0, static_cast<SHORT>(size.columns - 1),
                           static_cast<SHORT>(size.rows - 1)};
   if (!::SetConsoleWindowInfo(output_, TRUE, &window)) return lastErrorText("SetConsoleWindowInfo");
-  if (!::SetConsoleScreenBufferSize(output_, COORD{size.columns, size.rows})) {
+  if (!::SetConsoleScreenBufferSize(output_, buffer)) {
     return lastErrorText("SetConsoleScreenBufferSize");
   }
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) {
-    return lastErrorText("GetConsoleScreenBufferInfo");
-  }
-  if (info.dwSize.X != size.columns || info.dwSize.Y != size.rows) {
+  CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+  if (info.dwSize.X != buffer.X || info.dwSize.Y != buffer.Y) {
     return "the console is " + std::to_string(info.dwSize.X) + "x" + std::to_string(info.dwSize.Y);
   }
   modesAtStart_ = modes();
+  return {};
+}
+
+std::string ConsoleSession::placeWindow(ConsoleSize size) {
+  const SMALL_RECT window{0, size.windowTop, static_cast<SHORT>(size.columns - 1),
+                          static_cast<SHORT>(size.windowTop + size.rows - 1)};
+  if (!::SetConsoleWindowInfo(output_, TRUE, &window)) return lastErrorText("placing the window");
+  const SMALL_RECT placed = bufferInfo().srWindow;
+  if (placed.Top != window.Top || placed.Bottom != window.Bottom || placed.Left != window.Left ||
+      placed.Right != window.Right) {
+    return "the window is at rows " + std::to_string(placed.Top) + " to " +
+           std::to_string(placed.Bottom);
+  }
   return {};
 }
 
@@ -232,11 +246,16 @@ void ConsoleSession::narrowTo(SHORT columns) {
   }
 }
 
-std::wstring ConsoleSession::row(int index) const {
+CONSOLE_SCREEN_BUFFER_INFO ConsoleSession::bufferInfo() const {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(output_, &info)) {
     throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
   }
+  return info;
+}
+
+std::wstring ConsoleSession::row(int index) const {
+  const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
   std::wstring text(static_cast<std::size_t>(info.dwSize.X), L' ');
   DWORD read = 0;
   if (!::ReadConsoleOutputCharacterW(output_, text.data(), static_cast<DWORD>(text.size()),
@@ -248,22 +267,13 @@ std::wstring ConsoleSession::row(int index) const {
 }
 
 std::vector<std::wstring> ConsoleSession::rows() const {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) {
-    throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
-  }
+  const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
   std::vector<std::wstring> all;
   for (int index = 0; index < info.dwSize.Y; ++index) all.push_back(row(index));
   return all;
 }
 
-COORD ConsoleSession::cursor() const {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) {
-    throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
-  }
-  return info.dwCursorPosition;
-}
+COORD ConsoleSession::cursor() const { return bufferInfo().dwCursorPosition; }
 
 WORD ConsoleSession::attributeAt(COORD cell) const {
   WORD attributes = 0;
@@ -274,13 +284,7 @@ WORD ConsoleSession::attributeAt(COORD cell) const {
   return attributes;
 }
 
-WORD ConsoleSession::textAttributes() const {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) {
-    throw std::runtime_error(lastErrorText("GetConsoleScreenBufferInfo"));
-  }
-  return info.wAttributes;
-}
+WORD ConsoleSession::textAttributes() const { return bufferInfo().wAttributes; }
 
 ConsoleModes ConsoleSession::modes() const {
   ConsoleModes now;
@@ -290,25 +294,18 @@ ConsoleModes ConsoleSession::modes() const {
   return now;
 }
 
-bool ConsoleSession::waitUntilWaiting(milliseconds timeout, milliseconds quiet) {
+bool ConsoleSession::waitUntilWaiting(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  std::vector<std::wstring> lastScreen = rows();
-  COORD lastCursor = cursor();
-  auto stillSince = Clock::now();
-  while (Clock::now() < deadline) {
-    std::this_thread::sleep_for(kPollInterval);
-    std::vector<std::wstring> screen = rows();
-    COORD position = cursor();
-    if (pendingInputEvents() != 0 || screen != lastScreen || position.X != lastCursor.X ||
-        position.Y != lastCursor.Y) {
-      lastScreen = std::move(screen);
-      lastCursor = position;
-      stillSince = Clock::now();
-    } else if (Clock::now() - stillSince >= quiet) {
+  for (;;) {
+    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return true;
+    // The keys first: a wait seen after they were all taken is a wait that
+    // began after the last of them was acted on.
+    if (pendingInputEvents() == 0 && threadWaitsForever(process_.hProcess, process_.hThread)) {
       return true;
     }
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
   }
-  return false;
 }
 
 bool ConsoleSession::waitForText(std::wstring_view text, milliseconds timeout) {
@@ -332,6 +329,55 @@ std::optional<DWORD> ConsoleSession::waitForExit(milliseconds timeout) {
     throw std::runtime_error(lastErrorText("GetExitCodeProcess"));
   }
   return status;
+}
+
+namespace {
+
+// The entry of NtWaitForMultipleObjects in ntdll: its place and its code.
+struct WaitEntry {
+  const unsigned char* start = nullptr;
+  std::array<unsigned char, 32> code{};  // the entry and what follows it: no more is looked at
+};
+
+WaitEntry findWaitEntry() {
+  WaitEntry entry;
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  FARPROC wait = ntdll != nullptr ? ::GetProcAddress(ntdll, "NtWaitForMultipleObjects") : nullptr;
+  if (wait == nullptr) return entry;
+  entry.start = reinterpret_cast<const unsigned char*>(wait);
+  std::memcpy(entry.code.data(), entry.start, entry.code.size());
+  return entry;
+}
+
+// Where the fifth argument of a call stands when the call is entered: above
+// the return address and the home space of the four register arguments.
+constexpr DWORD64 kFifthArgument = 8 + 4 * 8;
+
+}  // namespace
+
+bool threadWaitsForever(HANDLE process, HANDLE thread) {
+  static const WaitEntry entry = findWaitEntry();
+  if (entry.start == nullptr) return false;
+  std::array<unsigned char, 32> code{};
+  SIZE_T read = 0;
+  if (!::ReadProcessMemory(process, entry.start, code.data(), code.size(), &read) ||
+      read != code.size() || code != entry.code) {
+    return false;  // not the same ntdll at the same place
+  }
+  if (::SuspendThread(thread) == static_cast<DWORD>(-1)) return false;
+  CONTEXT context{};
+  context.ContextFlags = CONTEXT_CONTROL;
+  const bool known = ::GetThreadContext(thread, &context) != 0;
+  ::ResumeThread(thread);
+  const auto start = reinterpret_cast<DWORD64>(entry.start);
+  if (!known || context.Rip < start || context.Rip >= start + entry.code.size()) return false;
+  DWORD64 timeout = 1;
+  if (!::ReadProcessMemory(process, reinterpret_cast<const void*>(context.Rsp + kFifthArgument),
+                           &timeout, sizeof timeout, &read) ||
+      read != sizeof timeout) {
+    return false;
+  }
+  return timeout == 0;
 }
 
 std::string narrow(std::wstring_view text) {

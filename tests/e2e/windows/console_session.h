@@ -28,12 +28,17 @@ using std::chrono::milliseconds;
 
 // Generous: the tests wait for things to happen, never for them to be quick.
 inline constexpr milliseconds kDefaultTimeout{10000};
-// How long the screen must stay still before the program counts as waiting.
-inline constexpr milliseconds kDefaultQuiet{300};
 
+// The console's window, and its buffer when that is larger: by default the
+// buffer is the window, with no lines kept above or below it.
 struct ConsoleSize {
   SHORT columns = 80;
   SHORT rows = 25;
+  SHORT bufferColumns = 0;  // 0: the window's
+  SHORT bufferRows = 0;     // 0: the window's
+  // Where the window stands in the buffer once screenBefore is written, as
+  // a user's console window stands at the end of what was written so far.
+  SHORT windowTop = 0;
 };
 
 struct LaunchOptions {
@@ -94,10 +99,13 @@ class ConsoleSession {
   ConsoleModes modes() const;
   ConsoleModes modesAtStart() const { return modesAtStart_; }
 
+  CONSOLE_SCREEN_BUFFER_INFO bufferInfo() const;  // the window, the buffer, the cursor
+
   // --- waiting
-  // Until the program has taken every typed key and the screen and cursor
-  // have stayed still for `quiet`: it is waiting for a key, or has ended.
-  bool waitUntilWaiting(milliseconds timeout = kDefaultTimeout, milliseconds quiet = kDefaultQuiet);
+  // Until the program has taken every typed key and its main thread waits
+  // for input with no time limit (see threadWaitsForever), or it has ended.
+  // It then sends no more output until it is given input.
+  bool waitUntilWaiting(milliseconds timeout = kDefaultTimeout);
   // Until some row holds `text`.
   bool waitForText(std::wstring_view text, milliseconds timeout = kDefaultTimeout);
   // The exit status, or nothing if the program is still running at the timeout.
@@ -107,12 +115,25 @@ class ConsoleSession {
   ConsoleSession() = default;
   std::string makeConsole(ConsoleSize size);
   std::string showBefore(const LaunchOptions& options);
+  std::string placeWindow(ConsoleSize size);
 
   PROCESS_INFORMATION process_{};
   HANDLE input_ = INVALID_HANDLE_VALUE;
   HANDLE output_ = INVALID_HANDLE_VALUE;
   ConsoleModes modesAtStart_;
 };
+
+// Whether `thread` of `process` waits, or is about to wait, for objects with
+// no time limit: it is suspended for a moment, and its context read. The
+// program waits for input in WaitForMultipleObjects with INFINITE, which is
+// NtWaitForMultipleObjects with no timeout: the thread is then in that call's
+// entry in ntdll (the same code at the same place as in the tests' own ntdll,
+// which is checked), and the call's fifth argument, on the stack above the
+// return address and the four registers' home space, is null. Windows and
+// wine both give a thread blocked in a system call the context it made the
+// call with. (The program makes no other wait of that kind: its console
+// writes and reads wait, if at all, on one object.)
+bool threadWaitsForever(HANDLE process, HANDLE thread);
 
 // Runs `runTests` in a new console with no window: when this process is not
 // yet the copy made for that, it starts that copy, with its standard handles,

@@ -131,6 +131,21 @@ TEST(ConsoleSession, AProgramStillRunningIsNotReportedAsEnded) {
   EXPECT_EQ(session->waitForExit(wintest::milliseconds{200}), std::nullopt);
 }
 
+// Waiting for a key is read from the program's thread, not guessed from a
+// quiet screen: a program that spins, sleeps, or waits for input with a time
+// limit never counts as waiting, however still its screen.
+TEST(ConsoleSession, OnlyAWaitForInputWithNoTimeLimitCountsAsWaiting) {
+  for (const wchar_t* mode : {L"spins", L"sleeps", L"waits-a-while"}) {
+    SCOPED_TRACE(wintest::narrow(mode));
+    std::string error;
+    auto session =
+        wintest::ConsoleSession::start({kKeyEcho, {L"0", mode}, {}, {}, {}, {}, {}}, error);
+    ASSERT_NE(session, nullptr) << error;
+    ASSERT_TRUE(session->waitForText(L"ready in")) << screenText(*session);
+    EXPECT_FALSE(session->waitUntilWaiting(wintest::milliseconds{500}));
+  }
+}
+
 TEST(ConsoleSession, AProgramThatCannotStartSaysWhy) {
   std::string error;
   auto session = wintest::ConsoleSession::start(

@@ -2,8 +2,12 @@
 // directory, turns line input and echo off, and for each key-down record it
 // reads shows the record's fields, until Escape; then it writes "ended" to
 // its standard output and exits with the status given as its first argument.
+// It waits for input as votelist does, in WaitForMultipleObjects with no time
+// limit, so that the session sees it waiting.
 // With "processed" as its second argument it keeps processed input on and
-// shows each Ctrl-C or Ctrl-Break event it is sent.
+// shows each Ctrl-C or Ctrl-Break event it is sent. With "spins", "sleeps"
+// or "waits-a-while" it never reads a key: after "ready" it runs for ever,
+// sleeps for ever, or waits for input a minute at a time.
 #include <windows.h>
 
 #include <cstdlib>
@@ -51,7 +55,15 @@ int wmain(int argc, wchar_t** argv) {
   if (::GetCurrentDirectoryW(MAX_PATH, directory) == 0) return 102;
   if (!show(output, std::wstring(L"ready in ") + directory)) return 103;
   if (!::SetConsoleMode(input, processed ? ENABLE_PROCESSED_INPUT : 0)) return 104;
+  const std::wstring mode = argc > 2 ? argv[2] : L"";
+  if (mode == L"spins") {
+    for (volatile bool running = true; running;) {
+    }
+  }
+  if (mode == L"sleeps") ::Sleep(INFINITE);
+  while (mode == L"waits-a-while") ::WaitForMultipleObjects(1, &input, FALSE, 60 * 1000);
   for (;;) {
+    if (::WaitForMultipleObjects(1, &input, FALSE, INFINITE) != WAIT_OBJECT_0) return 108;
     INPUT_RECORD record{};
     DWORD read = 0;
     if (!::ReadConsoleInputW(input, &record, 1, &read) || read != 1) return 105;

@@ -108,8 +108,7 @@ class VotelistTest : public ::testing::Test {
     ASSERT_EQ(test_support::writeVoteFile(voteFile().string(), all, tail), 0);
   }
 
-  void start(const fs::path& standardOutput = {}) {
-    std::string error;
+  wintest::LaunchOptions launchOptions(const fs::path& standardOutput = {}) const {
     wintest::LaunchOptions options;
     options.program = votelistPath();
     options.workingDirectory = directory_;
@@ -117,9 +116,14 @@ class VotelistTest : public ::testing::Test {
     options.standardOutputPath = standardOutput;
     options.screenBefore = L"a screen in use\r\nthat the listing clears\r\n";
     options.attributesBefore = kUsedColours;
+    return options;
+  }
+  void start(const wintest::LaunchOptions& options) {
+    std::string error;
     session_ = ConsoleSession::start(options, error);
     ASSERT_NE(session_, nullptr) << error;
   }
+  void start(const fs::path& standardOutput = {}) { start(launchOptions(standardOutput)); }
   void list(int count) {
     ASSERT_NO_FATAL_FAILURE(writeVotes(records(count)));
     ASSERT_NO_FATAL_FAILURE(start());
@@ -164,6 +168,65 @@ class VotelistTest : public ::testing::Test {
       return ::testing::AssertionFailure() << "colours " << session_->textAttributes();
     }
     return ::testing::AssertionSuccess();
+  }
+
+  // Lists five records in a console of `bufferRows` rows whose window ends
+  // at the cursor's row after `historyRows` lines of history.
+  void listInTallBuffer(SHORT bufferRows, SHORT historyRows) {
+    const auto top = static_cast<SHORT>(historyRows - kRows + 1);
+    wintest::LaunchOptions options = launchOptions();
+    options.size = {kColumns, kRows, 0, bufferRows, top};
+    options.screenBefore.clear();
+    Rows history;
+    for (int line = 0; line < historyRows; ++line) {
+      history.push_back(L"history line " + std::to_wstring(line));
+      options.screenBefore += history.back() + L"\r\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(writeVotes(records(5)));
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    auto historyKept = [&] {
+      Rows rows = screen();
+      return Rows(rows.begin(), rows.begin() + top) == Rows(history.begin(), history.begin() + top);
+    };
+    auto windowStays = [&] {
+      const SMALL_RECT window = session_->bufferInfo().srWindow;
+      return window.Top == top && window.Bottom == top + kRows - 1;
+    };
+    ASSERT_TRUE(waitsAfter(candidate(1)));
+    const WORD cleared = session_->attributeAt({0, static_cast<SHORT>(top + 11)});
+    EXPECT_EQ(session_->cursor().Y, top + 10) << screenText();
+    EXPECT_TRUE(historyKept()) << screenText();
+    EXPECT_TRUE(windowStays());
+    // One key, then three typed ahead: the window scrolls by a block, then by
+    // three blocks in one go.
+    session_->type({kX});
+    ASSERT_TRUE(waitsAfter(candidate(2)));
+    session_->type({kX, kX, kX});
+    ASSERT_TRUE(waitsAfter(candidate(5)));
+    EXPECT_EQ(session_->cursor().Y, top + kRows - 1);
+    EXPECT_TRUE(historyKept()) << screenText();
+    EXPECT_TRUE(windowStays());
+    // The window shows the listing's last rows, and the rows the scroll
+    // brought in are in the colours the window was cleared in.
+    Rows listing;
+    for (int number = 1; number <= 5; ++number) {
+      for (const std::wstring& row : blockRows(candidate(number))) listing.push_back(row);
+    }
+    listing.push_back(L"");
+    Rows rows = screen();
+    EXPECT_EQ(Rows(rows.begin() + top, rows.begin() + top + kRows),
+              Rows(listing.end() - kRows, listing.end()))
+        << screenText();
+    EXPECT_EQ(session_->attributeAt({0, static_cast<SHORT>(top + kRows - 1)}), cleared);
+    if (top + kRows < bufferRows) {
+      EXPECT_EQ(rows[static_cast<std::size_t>(top + kRows)], L"")
+          << "the rows below the window are left as they were";
+      EXPECT_EQ(session_->attributeAt({0, static_cast<SHORT>(top + kRows)}), kUsedColours);
+    }
+    session_->type({kX});
+    EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
+    EXPECT_TRUE(modesAndColoursPutBack());
+    session_.reset();
   }
 
   fs::path directory_;
@@ -239,6 +302,20 @@ TEST_F(VotelistTest, BreakKeyAtTheSecondPauseShowsCaretCAndEndsWith255) {
   EXPECT_TRUE(modesAndColoursPutBack());
 }
 
+// A Ctrl-C typed behind another key is seen when that key has been read,
+// as the PC's break check sees it at the head of the keyboard buffer: the
+// key ends the pause, and the next block stops at its first line.
+TEST_F(VotelistTest, CtrlCTypedBehindAKeyEndsTheRunAtTheLineAfterThatKey) {
+  ASSERT_NO_FATAL_FAILURE(list(3));
+  ASSERT_TRUE(waitsAfter(candidate(1)));
+  session_->type({kX, kCtrlC, kX});
+  EXPECT_EQ(session_->waitForExit(), 255u) << screenText();
+  EXPECT_EQ(screen()[10], L"^C") << screenText();
+  EXPECT_EQ(screen()[11], L"") << screenText();
+  EXPECT_EQ(session_->pendingInputEvents(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
 TEST_F(VotelistTest, NoVoteFileIsStatus8WithABlankScreen) {
   ASSERT_NO_FATAL_FAILURE(start());
   EXPECT_EQ(session_->waitForExit(), 8u) << screenText();
@@ -309,6 +386,37 @@ TEST_F(VotelistTest, CommentAsWideAsTheScreenIsFollowedByAnEmptyRow) {
   EXPECT_EQ(screen(), expected) << screenText();
   EXPECT_EQ(session_->cursor().Y, 11);
   EXPECT_EQ(session_->cursor().X, 0);
+  session_->type({kX});
+  EXPECT_EQ(session_->waitForExit(), 0u);
+}
+
+// The screen is the console's window. A default console's buffer keeps
+// thousands of rows: the history above the window stays, the listing starts
+// at the window's top, and it scrolls the window's rows, which stay where
+// they are, as the PC scrolls its screen; with the window in the middle of
+// the buffer, and at its end.
+TEST_F(VotelistTest, ATallBufferKeepsItsHistoryAndTheListingScrollsInTheWindow) {
+  constexpr SHORT kBufferRows = 300;
+  for (SHORT historyRows : {SHORT{200}, SHORT{kBufferRows - 1}}) {
+    SCOPED_TRACE(historyRows);
+    ASSERT_NO_FATAL_FAILURE(listInTallBuffer(kBufferRows, historyRows));
+  }
+}
+
+// The screen is as wide as the window, not the buffer behind it.
+TEST_F(VotelistTest, TheWidthIsTheWindowsWhereTheBufferIsWider) {
+  test_support::CandidateFields full = candidate(1);
+  full.generalComment = std::string(kColumns, 'w');
+  ASSERT_NO_FATAL_FAILURE(writeVotes({test_support::buildRecord(full)}));
+  wintest::LaunchOptions options = launchOptions();
+  options.size = {kColumns, kRows, kColumns + 20, 0, 0};
+  ASSERT_NO_FATAL_FAILURE(start(options));
+  ASSERT_TRUE(session_->waitUntilWaiting());
+  Rows expected = blockRows(full);
+  expected.push_back(L"");  // the wrap at the window's last column, then the line end
+  expected.resize(kRows);
+  EXPECT_EQ(screen(), expected) << screenText();
+  EXPECT_EQ(session_->cursor().Y, 11);
   session_->type({kX});
   EXPECT_EQ(session_->waitForExit(), 0u);
 }

@@ -12,6 +12,7 @@ void countCloseAction() { ++closeActions; }
 class CtrlEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    console::setRunEnding(false);
     static_cast<void>(console::takeBreakNoted());
     closeActions = 0;
   }
@@ -31,6 +32,30 @@ TEST_F(CtrlEventsTest, BreakKeysAreNotedOnceAndWakeAWaitUntilTaken) {
     EXPECT_FALSE(console::takeBreakNoted());
   }
   EXPECT_EQ(closeActions, 0);
+}
+
+// A closed window ends the process at once while the run goes on, and waits
+// for the run's own end once that has begun; the break key is only ever noted.
+TEST_F(CtrlEventsTest, EachEventIsAnsweredAsTheRunStands) {
+  using console::CtrlAnswer;
+  struct Case {
+    DWORD event;
+    CtrlAnswer going;
+    CtrlAnswer ending;
+  };
+  const Case cases[] = {
+      {CTRL_C_EVENT, CtrlAnswer::noteBreak, CtrlAnswer::noteBreak},
+      {CTRL_BREAK_EVENT, CtrlAnswer::noteBreak, CtrlAnswer::noteBreak},
+      {CTRL_CLOSE_EVENT, CtrlAnswer::endNow, CtrlAnswer::waitForTheEnd},
+      {CTRL_LOGOFF_EVENT, CtrlAnswer::endNow, CtrlAnswer::waitForTheEnd},
+      {CTRL_SHUTDOWN_EVENT, CtrlAnswer::endNow, CtrlAnswer::waitForTheEnd},
+      {3, CtrlAnswer::notOurs, CtrlAnswer::notOurs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    EXPECT_EQ(console::answerTo(c.event, false), c.going);
+    EXPECT_EQ(console::answerTo(c.event, true), c.ending);
+  }
 }
 
 TEST_F(CtrlEventsTest, ClosingTheConsolePutsItBackAndLetsTheProcessEnd) {

@@ -36,6 +36,12 @@ const std::vector<RecordCase> kCases = {
     {"SecondHalfOfAPairIsOneCharacterOutside", 0, L'\xDE00', 0, character('?')},
     {"AltGrCharacterIsACharacter", 'E', L'\x00E9', kAltGr, character(0x82)},
     {"AltGrBackslashIsACharacter", VK_OEM_4, L'\\', kAltGr, character('\\')},
+    {"LeftCtrlAltCharacterIsACharacter", 'Q', L'@', LEFT_CTRL_PRESSED | LEFT_ALT_PRESSED,
+     character('@')},
+    {"CtrlAltLetterWithoutCharacterIsAlt", 'Q', 0, LEFT_CTRL_PRESSED | LEFT_ALT_PRESSED, scan(16)},
+    {"AltKeypadDigitIsNoPress", VK_NUMPAD6, 0, LEFT_ALT_PRESSED | NUMLOCK_ON, std::nullopt},
+    {"AltKeypadRightWithNumLockOffIsNoPress", VK_RIGHT, 0, LEFT_ALT_PRESSED, std::nullopt},
+    {"AltGreyRightIsAltRight", VK_RIGHT, 0, LEFT_ALT_PRESSED | ENHANCED_KEY, scan(157)},
     {"F11", VK_F11, 0, 0, scan(133)},
     {"F12", VK_F12, 0, 0, scan(134)},
     {"ShiftF1", VK_F1, 0, SHIFT_PRESSED, scan(84)},
@@ -95,5 +101,124 @@ TEST_P(KeyRecordTest, GivesThePcCodes) {
 
 INSTANTIATE_TEST_SUITE_P(, KeyRecordTest, ::testing::ValuesIn(kCases),
                          [](const auto& testInfo) { return testInfo.param.name; });
+
+// Sequences of records as the console delivers them, key-downs and key-ups
+// together, and the codes the whole sequence gives.
+KEY_EVENT_RECORD down(WORD virtualKey, wchar_t character, DWORD state = 0) {
+  KEY_EVENT_RECORD record{};
+  record.bKeyDown = TRUE;
+  record.wRepeatCount = 1;
+  record.wVirtualKeyCode = virtualKey;
+  record.uChar.UnicodeChar = character;
+  record.dwControlKeyState = state;
+  return record;
+}
+KEY_EVENT_RECORD up(WORD virtualKey, wchar_t character, DWORD state = 0) {
+  KEY_EVENT_RECORD record = down(virtualKey, character, state);
+  record.bKeyDown = FALSE;
+  return record;
+}
+
+// The state conhost gives the records of a character made with Alt and the
+// keypad (its Alt-numpad bit with Num Lock).
+constexpr DWORD kAltNumpad = 0x04000000 | NUMLOCK_ON;
+
+// Alt, its held state on the digits, and the character on Alt's release.
+std::vector<KEY_EVENT_RECORD> altKeypad(std::vector<WORD> keys, wchar_t made,
+                                        DWORD numLock = NUMLOCK_ON) {
+  std::vector<KEY_EVENT_RECORD> records = {down(VK_MENU, 0, LEFT_ALT_PRESSED | numLock)};
+  for (WORD key : keys) {
+    records.push_back(down(key, 0, LEFT_ALT_PRESSED | numLock));
+    records.push_back(up(key, 0, LEFT_ALT_PRESSED | numLock));
+  }
+  records.push_back(up(VK_MENU, made, kAltNumpad));
+  return records;
+}
+
+// A German layout's dead keys: the circumflex and the acute accent.
+bool deadOnGermanLayout(WORD virtualKey) {
+  return virtualKey == VK_OEM_5 || virtualKey == VK_OEM_6;
+}
+
+struct SequenceCase {
+  std::string name;
+  std::vector<KEY_EVENT_RECORD> records;
+  std::vector<int> codes;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr DWORD kLeftCtrlAlt = LEFT_CTRL_PRESSED | LEFT_ALT_PRESSED;
+
+const std::vector<SequenceCase> kSequences = {
+    {"AltKeypad65IsOneA", altKeypad({VK_NUMPAD6, VK_NUMPAD5}, L'A'), {'A'}},
+    {"AltKeypadWithNumLockOffIsOneA", altKeypad({VK_RIGHT, VK_CLEAR}, L'A', 0), {'A'}},
+    {"AltKeypad1IsTheSmilingFace", altKeypad({VK_NUMPAD1}, L'\x263A'), {1}},
+    {"AltAloneGivesNothing", {down(VK_MENU, 0, LEFT_ALT_PRESSED), up(VK_MENU, 0)}, {}},
+    {"AltWithGreyRightIsAltRight",
+     {down(VK_MENU, 0, LEFT_ALT_PRESSED), down(VK_RIGHT, 0, LEFT_ALT_PRESSED | ENHANCED_KEY),
+      up(VK_RIGHT, 0, LEFT_ALT_PRESSED | ENHANCED_KEY), up(VK_MENU, 0)},
+     {0, 157}},
+    // microsoft/terminal#9052, #3323: a character the layout lacks is pasted
+    // as Alt with its digits on the keypad.
+    {"PastedCharacterOutsideTheLayout",
+     altKeypad({VK_NUMPAD2, VK_NUMPAD3, VK_NUMPAD3}, L'\x00E9'),
+     {0x82}},
+    {"PastedCharacterOutsideCodePage437",
+     altKeypad({VK_NUMPAD8, VK_NUMPAD3, VK_NUMPAD6, VK_NUMPAD4}, L'\x20AC'),
+     {'?'}},
+    {"PastedCharacterOutsideTheBmpIsOneCode",
+     [] {
+       std::vector<KEY_EVENT_RECORD> pair = altKeypad({VK_NUMPAD5}, L'\xD83D');
+       for (const KEY_EVENT_RECORD& record : altKeypad({VK_NUMPAD5}, L'\xDE00')) {
+         pair.push_back(record);
+       }
+       return pair;
+     }(),
+     {'?'}},
+    {"DeadKeyAndItsCharacter",
+     {down(VK_OEM_6, 0), up(VK_OEM_6, 0), down('E', L'\x00E9'), up('E', L'\x00E9')},
+     {0x82}},
+    {"DeadKeyAndSpaceIsTheAccent",
+     {down(VK_OEM_5, 0), up(VK_OEM_5, 0), down(VK_SPACE, L'^'), up(VK_SPACE, L'^')},
+     {'^'}},
+    {"KeyWithoutCharacterThatIsNotDead", {down(VK_OEM_1, 0), up(VK_OEM_1, 0)}, {0, 0}},
+    {"LeftCtrlAltQIsTheAtSign",
+     {down(VK_CONTROL, 0, LEFT_CTRL_PRESSED), down(VK_MENU, 0, kLeftCtrlAlt),
+      down('Q', L'@', kLeftCtrlAlt), up('Q', L'@', kLeftCtrlAlt), up(VK_MENU, 0, LEFT_CTRL_PRESSED),
+      up(VK_CONTROL, 0)},
+     {'@'}},
+    {"AltGrQIsTheAtSign",
+     {down(VK_CONTROL, 0, kAltGr), down(VK_MENU, 0, kAltGr | ENHANCED_KEY), down('Q', L'@', kAltGr),
+      up('Q', L'@', kAltGr), up(VK_MENU, 0, ENHANCED_KEY), up(VK_CONTROL, 0)},
+     {'@'}},
+    {"AltQIsAltQ",
+     {down(VK_MENU, 0, LEFT_ALT_PRESSED), down('Q', L'q', LEFT_ALT_PRESSED),
+      up('Q', L'q', LEFT_ALT_PRESSED), up(VK_MENU, 0)},
+     {0, 16}},
+};
+
+class KeySequenceTest : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(KeySequenceTest, GivesThePcCodes) {
+  std::vector<int> codes;
+  for (const KEY_EVENT_RECORD& record : GetParam().records) {
+    if (std::optional<KeyCodes> press = console::keyRecordCodes(record, deadOnGermanLayout)) {
+      codes.push_back(press->first);
+      if (press->hasSecond) codes.push_back(press->second);
+    }
+  }
+  EXPECT_EQ(codes, GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(, KeySequenceTest, ::testing::ValuesIn(kSequences),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+// The layout's own answer, from user32 loaded when first asked: a letter is
+// never dead.
+TEST(DeadKeys, TheLayoutIsAskedAndALetterIsNeverDead) {
+  EXPECT_FALSE(console::isDeadKeyOnLayout('A'));
+  EXPECT_FALSE(console::isDeadKeyOnLayout(VK_SPACE));
+}
 
 }  // namespace
