@@ -40,8 +40,8 @@ std::array<wchar_t, 256> makeWideGlyphs() {
 
 const std::array<wchar_t, 256> kWideGlyphs = makeWideGlyphs();
 
-// The console whose modes are changed now, for the ways out that cannot
-// wait for release: the console window closed, std::terminate.
+// The console whose modes are changed now, for the way out that cannot wait
+// for release: the console window closed.
 std::atomic<const SavedConsole*> changedConsole{nullptr};
 
 // Returns 0 or the error number of the first step that failed.
