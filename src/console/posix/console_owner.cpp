@@ -47,7 +47,8 @@ ConsoleStatus TerminalOwner::clearScreen() {
 }
 
 char* TerminalOwner::buildPlace() {
-  return output_.data() + (outputStart_ + outputWaiting_) % kOutputRing;
+  std::size_t place = outputStart_ + outputWaiting_;
+  return output_.data() + (place < kOutputRing ? place : place - kOutputRing);
 }
 
 void TerminalOwner::keepBuilt(const char* end) {
@@ -245,7 +246,8 @@ ConsoleStatus TerminalOwner::writeOut(WhenStalled whenStalled, std::size_t leave
     ssize_t written = posix::retryInterrupted(
         [&] { return terminal_.writeSome(output_.data() + outputStart_, part); });
     if (written > 0) {
-      outputStart_ = (outputStart_ + static_cast<std::size_t>(written)) % kOutputRing;
+      outputStart_ += static_cast<std::size_t>(written);
+      if (outputStart_ == kOutputRing) outputStart_ = 0;
       outputWaiting_ -= static_cast<std::size_t>(written);
       continue;
     }
