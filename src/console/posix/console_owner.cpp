@@ -249,11 +249,14 @@ ConsoleStatus TerminalOwner::writeOut(WhenStalled whenStalled, std::size_t leave
       outputStart_ += static_cast<std::size_t>(written);
       if (outputStart_ == kOutputRing) outputStart_ = 0;
       outputWaiting_ -= static_cast<std::size_t>(written);
-      continue;
+      // A terminal that took less than it was given has no room for now:
+      // asking again at once would only be told so.
+      if (static_cast<std::size_t>(written) == part || outputWaiting_ <= leaveWaiting) continue;
+    } else {
+      int error = written == 0 ? EIO : errno;
+      // A terminal that takes nothing has gone away; asking again would spin.
+      if (error != EAGAIN) return ConsoleStatus::failure(error);
     }
-    int error = written == 0 ? EIO : errno;
-    // A terminal that takes nothing has gone away; asking again would spin.
-    if (error != EAGAIN) return ConsoleStatus::failure(error);
     if (whenStalled == WhenStalled::leaveTheRest) break;
     ConsoleStatus status = whenStalled == WhenStalled::waitWithSignalsInView
                                ? waitUntilWritable()
