@@ -1,6 +1,7 @@
 #include "console/dos_writer.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -37,15 +38,23 @@ const std::array<Glyph, 256> kGlyphs = makeGlyphs();
 constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
-// Whether all eight bytes of `word` are printable ASCII, 0x20 to 0x7E: the
-// bytes whose code page 437 glyph is the byte itself. A byte of 0x80 or more
-// shows in its own high bit, 0x7F in the high bit of its sum with 1, and a
-// byte below 0x20 in the high bit of a difference that borrows (the lowest
-// such byte borrows for certain, so at least one high bit is set).
-bool allPrintableAscii(std::uint64_t word) {
+// The high bit of each byte of `word` that is not printable ASCII, 0x20 to
+// 0x7E: the bytes whose code page 437 glyph is the byte itself. A byte of
+// 0x80 or more shows in its own high bit, 0x7F in that of its sum with 1, a
+// byte below 0x20 in that of a difference that borrows. Carries and borrows
+// only run on from a byte that is marked itself, so the first mark is exact.
+std::uint64_t notPrintableAscii(std::uint64_t word) {
   std::uint64_t aboveAscii = word | (word + kEveryByte);
   std::uint64_t belowSpace = (word - 0x20 * kEveryByte) & ~word;
-  return ((aboveAscii | belowSpace) & kHighBits) == 0;
+  return (aboveAscii | belowSpace) & kHighBits;
+}
+
+// How many of the eight bytes the marks are taken from come before the first
+// one marked, in the order the bytes stand in memory.
+std::size_t bytesBeforeFirstMark(std::uint64_t marks) {
+  int bits = std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                        : std::countl_zero(marks);
+  return static_cast<std::size_t>(bits) / 8;
 }
 
 // Puts the glyph of `byte` at `next` and returns the glyph's end.
@@ -56,26 +65,24 @@ char* putGlyph(char byte, char* next) {
 }
 
 // Copies the glyphs of [at, end) to `next` and moves both on, stopping
-// before a console control. Runs of printable ASCII go eight bytes at a
-// time; the caller has made sure that every glyph of the range stays inside
-// the row.
+// before a console control. Printable ASCII is copied eight bytes at a time:
+// a word is copied whole and kept up to its first other byte, which goes
+// through the glyph table. The caller has made sure that every glyph of the
+// range stays inside the row; the word copied past what is kept lands in the
+// room the writer is given, five bytes for each byte of the text.
 void copyGlyphs(const char*& at, const char* end, char*& next) {
   while (at < end) {
     if (end - at >= 8) {
       std::uint64_t word;
       std::memcpy(&word, at, 8);
-      if (allPrintableAscii(word)) {
-        std::memcpy(next, at, 8);
-        at += 8;
-        next += 8;
-        continue;
-      }
+      std::size_t ascii = bytesBeforeFirstMark(notPrintableAscii(word));
+      std::memcpy(next, at, 8);
+      at += ascii;
+      next += ascii;
+      if (ascii == 8) continue;
     }
-    // A word that is not all ASCII goes byte by byte, then the next is tried.
-    for (const char* wordEnd = end - at > 8 ? at + 8 : end; at < wordEnd; ++at) {
-      if (kGlyphs[static_cast<unsigned char>(*at)].size == 0) return;
-      next = putGlyph(*at, next);
-    }
+    if (kGlyphs[static_cast<unsigned char>(*at)].size == 0) return;
+    next = putGlyph(*at++, next);
   }
 }
 
