@@ -51,8 +51,7 @@ char* TerminalOwner::buildPlace() {
   return output_.data() + (place < kOutputRing ? place : place - kOutputRing);
 }
 
-void TerminalOwner::keepBuilt(const char* end) {
-  const char* place = buildPlace();
+void TerminalOwner::keepBuilt(const char* place, const char* end) {
   auto built = static_cast<std::size_t>(end - place);
   auto pastRing = static_cast<std::size_t>(place - output_.data()) + built;
   if (pastRing > kOutputRing) {
@@ -63,7 +62,7 @@ void TerminalOwner::keepBuilt(const char* end) {
 
 void TerminalOwner::append(std::string_view bytes) {
   char* place = buildPlace();
-  keepBuilt(std::copy(bytes.begin(), bytes.end(), place));
+  keepBuilt(place, std::copy(bytes.begin(), bytes.end(), place));
 }
 
 ConsoleStatus TerminalOwner::writeLine(std::string_view text) {
@@ -74,7 +73,7 @@ ConsoleStatus TerminalOwner::writeLine(std::string_view text) {
     if (ConsoleStatus status = makeRoomFor(piece.size()); !status.ok()) return status;
     text.remove_prefix(piece.size());
     char* place = buildPlace();
-    keepBuilt(text.empty() ? writer_.writeLine(piece, place) : writer_.write(piece, place));
+    keepBuilt(place, text.empty() ? writer_.writeLine(piece, place) : writer_.write(piece, place));
     if (text.empty()) break;
   }
   if (outputWaiting_ >= offerAt_) return offerOutput();
@@ -210,7 +209,8 @@ ConsoleStatus TerminalOwner::actOnBreak(bool writeBlocked) {
   // takes no output: then it is dropped, with what the terminal still holds,
   // and the "^C" is shown only if the terminal takes it within a short time.
   if (!writeBlocked) {
-    keepBuilt(writer_.writeLine("^C", buildPlace()));
+    char* place = buildPlace();
+    keepBuilt(place, writer_.writeLine("^C", place));
     if (writeOut(WhenStalled::giveUpAfterBreakWait).ok()) {
       dropOutput();
       return ConsoleStatus::breakPressed();

@@ -80,10 +80,10 @@ class TerminalOwner {
   ConsoleStatus waitUntilWritable();
   ConsoleStatus waitWritableForBreak();
   void dropOutput();
-  // Where the next output is built, and what was built there: the part
-  // built past the ring's end belongs at its start.
+  // Where the next output is built, and what was built there, from `place`
+  // to `end`: the part built past the ring's end belongs at its start.
   char* buildPlace();
-  void keepBuilt(const char* end);
+  void keepBuilt(const char* place, const char* end);
   void append(std::string_view bytes);
   void decodeInput(bool moreMayFollow);
   ConsoleStatus readInput();
