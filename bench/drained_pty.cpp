@@ -91,11 +91,18 @@ bool DrainedPty::start(const std::vector<std::string>& argv, const std::string& 
 // with plain stores, and the first output's signal to the feeder. The capture
 // and the sleep are for the untimed and the deliberately slow runs.
 void DrainedPty::read() {
-  std::unique_ptr<unsigned char[]> buffer(new unsigned char[drain_.readBytes]);
+  // On a cache line: the kernel's copy into a buffer 8 to 24 bytes past one
+  // (where new[] may put it) runs at a fifth of the speed.
+  constexpr std::size_t kCacheLine = 64;
+  std::vector<unsigned char> storage(drain_.readBytes + kCacheLine);
+  void* aligned = storage.data();
+  std::size_t room = storage.size();
+  auto* buffer =
+      static_cast<unsigned char*>(std::align(kCacheLine, drain_.readBytes, aligned, room));
   std::uint64_t bytes = 0;
   std::uint64_t reads = 0;
   for (;;) {
-    ssize_t got = ::read(master_, buffer.get(), drain_.readBytes);
+    ssize_t got = ::read(master_, buffer, drain_.readBytes);
     if (got > 0) {
       auto size = static_cast<std::size_t>(got);
       bytes += size;
@@ -106,7 +113,7 @@ void DrainedPty::read() {
         outputBegun_.notify_all();
       }
       if (drain_.capture != nullptr) {
-        drain_.capture->append(reinterpret_cast<const char*>(buffer.get()), size);
+        drain_.capture->append(reinterpret_cast<const char*>(buffer), size);
       }
       if (drain_.pauseAfterRead.count() > 0) std::this_thread::sleep_for(drain_.pauseAfterRead);
       continue;

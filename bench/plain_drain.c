@@ -36,7 +36,8 @@ enum { kReadBytes = 64 * 1024, kKeyChunk = 4096 };
 
 static int master = -1;
 static unsigned long keysLeft;
-static unsigned char readBuffer[kReadBytes];
+/* On a cache line: the kernel's copy into a buffer off one runs far slower. */
+static _Alignas(64) unsigned char readBuffer[kReadBytes];
 
 static void* typeKeys(void* unused) {
   (void)unused;
