@@ -43,6 +43,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -86,9 +87,11 @@ constexpr milliseconds kQuietAtPause{300};
 constexpr milliseconds kIdleWait{2000};
 // How long keys are typed into the million-record listing before the break key.
 constexpr milliseconds kMillionTyping{1000};
-// The pauses of one latency run, and the sleep before each key, so that the
-// program is asleep at its pause as it would be for a person.
+// The pauses of one latency run counted, after those that are not, and the
+// sleep before each key, so that the program is asleep at its pause as it
+// would be for a person.
 constexpr int kPausesPerLatencyRun = 100;
+constexpr int kWarmUpPauses = 20;
 constexpr std::chrono::microseconds kBeforeKey{1000};
 
 const DrainOptions kNormalDrain{};
@@ -763,44 +766,73 @@ bool measureSystemCalls(const Setup& setup) {
 
 // ---------------------------------------------------------------- latency
 
-// Single-threaded on purpose: the key goes in and the block comes out on the
-// same thread, with nothing between. Adds each pause's microseconds to `out`.
-bool latencyRun(const std::vector<std::string>& argv, const RecordSet& set,
-                const std::vector<std::size_t>& sizes, std::vector<double>& out) {
-  std::string what = "latency run of " + argv[0];
-  int master = -1;
-  std::string error;
-  pid_t pid = bench::startOnPty(argv, set.dir.string(), false, master, error);
-  if (pid < 0) return fail(what, error);
-  std::vector<char> buffer(65536);
-  std::size_t seen = 0;
-  auto readUpTo = [&](std::size_t total) {
-    while (seen < total) {
-      pollfd readable{master, POLLIN, 0};
-      if (::poll(&readable, 1, 10000) != 1) return false;
-      ssize_t got = ::read(master, buffer.data(), buffer.size());
-      if (got <= 0) return false;
-      seen += static_cast<std::size_t>(got);
-    }
-    return seen == total;
-  };
-  std::size_t expected = sizes[0];
-  bool ok = readUpTo(expected);
-  for (int pause = 1; ok && pause <= kPausesPerLatencyRun; ++pause) {
-    expected += sizes[static_cast<std::size_t>(pause)];
-    std::this_thread::sleep_for(kBeforeKey);
-    Clock::time_point typed = Clock::now();
-    ok = ::write(master, "x", 1) == 1 && readUpTo(expected);
-    out.push_back(std::chrono::duration<double, std::micro>(Clock::now() - typed).count());
+// A program at its pauses, on a pty of its own: the benchmark types a key and
+// reads until the next block has come, as recorded.
+class PausingProgram {
+ public:
+  PausingProgram(std::vector<std::string> argv, const std::vector<std::size_t>& sizes)
+      : argv_(std::move(argv)), sizes_(sizes) {}
+  PausingProgram(const PausingProgram&) = delete;
+  PausingProgram& operator=(const PausingProgram&) = delete;
+  ~PausingProgram() {
+    if (pid_ < 0) return;
+    static_cast<void>(::write(master_, "\x03", 1));
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    ::close(master_);
   }
-  ::write(master, "\x03", 1);
-  ::kill(pid, SIGTERM);
-  ::waitpid(pid, nullptr, 0);
-  ::close(master);
-  if (!ok) return fail(what, "the blocks did not come as recorded");
-  return true;
-}
 
+  const std::string& name() const { return argv_[0]; }
+
+  // Starts it and reads what comes before its first pause.
+  bool start(const fs::path& dir) {
+    std::string error;
+    pid_ = bench::startOnPty(argv_, dir.string(), false, master_, error);
+    if (pid_ < 0) return fail("latency run of " + name(), error);
+    expected_ = sizes_[0];
+    return readUpToExpected();
+  }
+
+  // One pause: microseconds from the key written to the block's last byte.
+  bool pause(double& microseconds) {
+    expected_ += sizes_[++pauses_];
+    Clock::time_point typed = Clock::now();
+    bool ok = ::write(master_, "x", 1) == 1 && readUpToExpected();
+    microseconds = std::chrono::duration<double, std::micro>(Clock::now() - typed).count();
+    return ok || fail("latency run of " + name(), "the blocks did not come as recorded");
+  }
+
+ private:
+  bool readUpToExpected() {
+    while (seen_ < expected_) {
+      pollfd readable{master_, POLLIN, 0};
+      if (::poll(&readable, 1, 10000) != 1) return false;
+      ssize_t got = ::read(master_, buffer_.data(), buffer_.size());
+      if (got <= 0) return false;
+      seen_ += static_cast<std::size_t>(got);
+    }
+    return seen_ == expected_;
+  }
+
+  std::vector<std::string> argv_;
+  const std::vector<std::size_t>& sizes_;
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::size_t pauses_ = 0;
+  std::size_t expected_ = 0;
+  std::size_t seen_ = 0;
+  std::array<char, 65536> buffer_{};
+};
+
+// Each run starts votelist and the floor responder side by side and takes
+// them through their pauses in turn, the one that goes first changing from
+// pause to pause: both meet the machine in the same state. How fast a
+// program wakes at a pause here depends on the scheduler's view of it
+// (how much CPU it has used lately, where it last ran), a state that can hold
+// for seconds; taken in turn, the two share it. Single-threaded on purpose:
+// the key goes in and the block comes out on the same thread, with nothing
+// between. The first pauses are not counted: they still carry each program's
+// start.
 bool measureLatency(const Setup& setup) {
   const RecordSet& set = setup.sets.back();
   std::vector<std::size_t> sizes;
@@ -810,27 +842,35 @@ bool measureLatency(const Setup& setup) {
                                         set.blockSizes.string()};
   struct Side {
     const char* name;
-    std::vector<std::string> argv;
     std::vector<double> all, runMedians;
   };
-  Side sides[2] = {{"votelist", {setup.votelist}, {}, {}}, {"floor responder", responder, {}, {}}};
-  std::vector<double> pairRatios;
+  Side sides[2] = {{"votelist", {}, {}}, {"floor responder", {}, {}}};
+  std::vector<double> runRatios;
   printSection("latency at a pause: a key written to the master until the next block's last byte");
-  std::printf("   %s records; %d runs each of %d pauses, who goes first alternating; %lld us\n",
-              set.name, setup.latencyRuns, kPausesPerLatencyRun,
+  std::printf("   %s records; %d runs, each of votelist and the floor side by side, their\n",
+              set.name, setup.latencyRuns);
+  std::printf("   pauses taken in turn (who goes first alternating), %d counted after %d;\n",
+              kPausesPerLatencyRun, kWarmUpPauses);
+  std::printf("   %lld us asleep before each key; a run's figure is the median of its pauses\n",
               static_cast<long long>(kBeforeKey.count()));
-  std::printf("   asleep before each key; a run's figure is the median of its pauses\n");
   for (int run = 0; run < setup.latencyRuns; ++run) {
-    double runMedian[2] = {0, 0};
-    for (int step = 0; step < 2; ++step) {
-      Side& side = sides[(step + run) % 2];
-      std::vector<double> pauses;
-      if (!latencyRun(side.argv, set, sizes, pauses)) return false;
-      side.all.insert(side.all.end(), pauses.begin(), pauses.end());
-      side.runMedians.push_back(median(pauses));
-      runMedian[(step + run) % 2] = side.runMedians.back();
+    PausingProgram programs[2] = {{{setup.votelist}, sizes}, {responder, sizes}};
+    if (!programs[0].start(set.dir) || !programs[1].start(set.dir)) return false;
+    std::vector<double> pauses[2];
+    for (int pause = 0; pause < kWarmUpPauses + kPausesPerLatencyRun; ++pause) {
+      for (int step = 0; step < 2; ++step) {
+        int side = (step + pause) % 2;
+        std::this_thread::sleep_for(kBeforeKey);
+        double microseconds = 0;
+        if (!programs[side].pause(microseconds)) return false;
+        if (pause >= kWarmUpPauses) pauses[side].push_back(microseconds);
+      }
     }
-    pairRatios.push_back(runMedian[0] / runMedian[1]);
+    for (int side = 0; side < 2; ++side) {
+      sides[side].all.insert(sides[side].all.end(), pauses[side].begin(), pauses[side].end());
+      sides[side].runMedians.push_back(median(pauses[side]));
+    }
+    runRatios.push_back(sides[0].runMedians.back() / sides[1].runMedians.back());
   }
   std::printf("  %-16s %15s %18s %18s\n", "", "median of runs", "runs min .. max",
               "pauses p10 .. p90");
@@ -840,10 +880,10 @@ bool measureLatency(const Setup& setup) {
                 percentile(side.all, 0.1), percentile(side.all, 0.9));
   }
   std::printf(
-      "  ratio votelist/floor: of the medians %.3f; of each pair of runs median %.3f, "
+      "  ratio votelist/floor: of the medians %.3f; of each run median %.3f, "
       "spread %.3f .. %.3f\n",
-      median(sides[0].runMedians) / median(sides[1].runMedians), median(pairRatios),
-      lowest(pairRatios), highest(pairRatios));
+      median(sides[0].runMedians) / median(sides[1].runMedians), median(runRatios),
+      lowest(runRatios), highest(runRatios));
   return true;
 }
 
