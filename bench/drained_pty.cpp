@@ -61,47 +61,15 @@ pid_t startOnPty(const std::vector<std::string>& argv, const std::string& dir, b
 
 std::string DrainOptions::describe() const {
   std::string text = std::to_string(readBytes / 1024) + " KiB reads";
-  if (readers > 1) text += ", " + std::to_string(readers) + " readers";
   if (pauseAfterRead.count() > 0) {
     text += ", " + std::to_string(pauseAfterRead.count()) + " us sleep after each";
   }
   return text;
 }
 
-void StreamHash::mix(std::uint64_t word) {
-  state_ = (state_ ^ word) * 0xFF51AFD7ED558CCDu;
-  state_ ^= state_ >> 29;
-}
-
-void StreamHash::add(const unsigned char* bytes, std::size_t size) {
-  total_ += size;
-  while (size > 0 && pendingBytes_ > 0) {
-    pending_ |= std::uint64_t{*bytes++} << (8 * pendingBytes_);
-    --size;
-    if (++pendingBytes_ == 8) {
-      mix(pending_);
-      pending_ = 0;
-      pendingBytes_ = 0;
-    }
-  }
-  for (; size >= 8; size -= 8, bytes += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, 8);
-    mix(word);
-  }
-  for (; size > 0; --size) pending_ |= std::uint64_t{*bytes++} << (8 * pendingBytes_++);
-}
-
-std::uint64_t StreamHash::value() const {
-  StreamHash last = *this;
-  last.mix(pending_);
-  last.mix(total_);
-  return last.state_;
-}
-
 DrainedPty::~DrainedPty() {
   if (pid_ > 0) ::kill(pid_, SIGKILL);
-  for (std::thread& reader : readers_) reader.join();
+  if (reader_.joinable()) reader_.join();
   stopFeeder();
   if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   if (master_ >= 0) ::close(master_);
@@ -115,28 +83,37 @@ bool DrainedPty::start(const std::vector<std::string>& argv, const std::string& 
   launched_ = Clock::now();
   pid_ = startOnPty(argv, dir, rawSlave, master_, error);
   if (pid_ < 0) return false;
-  for (int i = 0; i < drain_.readers; ++i) {
-    readers_.emplace_back(&DrainedPty::read, this, static_cast<std::size_t>(i));
-  }
+  reader_ = std::thread(&DrainedPty::read, this);
   return true;
 }
 
-void DrainedPty::read(std::size_t reader) {
-  std::unique_ptr<unsigned char[]> buffer(new unsigned char[drain_.readBytes]);
-  bool alone = drain_.readers == 1;
+// The whole of the drain: a read, two counts kept in registers and published
+// with plain stores, and the first output's signal to the feeder. The capture
+// and the sleep are for the untimed and the deliberately slow runs.
+void DrainedPty::read() {
+  // On a cache line: the kernel's copy into a buffer 8 to 24 bytes past one
+  // (where new[] may put it) runs at a fifth of the speed.
+  constexpr std::size_t kCacheLine = 64;
+  std::vector<unsigned char> storage(drain_.readBytes + kCacheLine);
+  void* aligned = storage.data();
+  std::size_t room = storage.size();
+  auto* buffer =
+      static_cast<unsigned char*>(std::align(kCacheLine, drain_.readBytes, aligned, room));
+  std::uint64_t bytes = 0;
+  std::uint64_t reads = 0;
   for (;;) {
-    ssize_t got = ::read(master_, buffer.get(), drain_.readBytes);
+    ssize_t got = ::read(master_, buffer, drain_.readBytes);
     if (got > 0) {
       auto size = static_cast<std::size_t>(got);
-      bytes_.fetch_add(size, std::memory_order_relaxed);
-      reads_.fetch_add(1, std::memory_order_relaxed);
-      if (!outputBegun_.load(std::memory_order_relaxed)) {
+      bytes += size;
+      ++reads;
+      bytes_.store(bytes, std::memory_order_relaxed);
+      if (reads == 1) {
         outputBegun_.store(true);
         outputBegun_.notify_all();
       }
-      if (alone) hash_.add(buffer.get(), size);
-      if (drain_.capture != nullptr && reader == 0) {
-        drain_.capture->append(reinterpret_cast<const char*>(buffer.get()), size);
+      if (drain_.capture != nullptr) {
+        drain_.capture->append(reinterpret_cast<const char*>(buffer), size);
       }
       if (drain_.pauseAfterRead.count() > 0) std::this_thread::sleep_for(drain_.pauseAfterRead);
       continue;
@@ -146,9 +123,10 @@ void DrainedPty::read(std::size_t reader) {
     break;
   }
   Clock::time_point now = Clock::now();
+  reads_.store(reads, std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (now > closed_) closed_ = now;
-  ++readersEnded_;
+  closed_ = now;
+  ended_ = true;
   // A feeder waiting for the first output waits no more.
   outputBegun_.store(true);
   outputBegun_.notify_all();
@@ -170,7 +148,7 @@ void DrainedPty::feed(std::size_t count, Clock::time_point until, char key) {
       if (stopFeeding_.load()) return;
       continue;
     }
-    // EIO: the terminal is hung up, and the readers see it too.
+    // EIO: the terminal is hung up, and the reader sees it too.
     if (put <= 0) {
       if (errno != EIO) feedError_ = errno;
       return;
@@ -192,7 +170,7 @@ void DrainedPty::awaitFeeder() {
       // A write to the master never fails once the slave is closed: it
       // waits for room that nobody makes.
       std::lock_guard<std::mutex> lock(mutex_);
-      if (readersEnded_ > 0) break;
+      if (ended_) break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -233,7 +211,7 @@ bool DrainedPty::waitQuiet(std::chrono::milliseconds quiet, std::chrono::millise
     std::this_thread::sleep_for(kStep);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (readersEnded_ > 0) return false;
+      if (ended_) return false;
     }
     std::uint64_t now = bytesSoFar();
     if (now != seen) {
@@ -250,15 +228,14 @@ bool DrainedPty::finish(RunResult& result, std::string& failure, std::chrono::mi
   bool closedInTime = true;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    auto allEnded = [&] { return readersEnded_ == readers_.size(); };
-    if (!readerEnded_.wait_for(lock, limit, allEnded)) {
+    auto ended = [&] { return ended_; };
+    if (!readerEnded_.wait_for(lock, limit, ended)) {
       closedInTime = false;
       ::kill(pid_, SIGKILL);
-      readerEnded_.wait(lock, allEnded);
+      readerEnded_.wait(lock, ended);
     }
   }
-  for (std::thread& reader : readers_) reader.join();
-  readers_.clear();
+  reader_.join();
   stopFeeder();
 
   // Ended but not yet reaped, so that its counts can still be read.
@@ -280,7 +257,6 @@ bool DrainedPty::finish(RunResult& result, std::string& failure, std::chrono::mi
   result.seconds = std::chrono::duration<double>(closed_ - launched_).count();
   result.bytes = bytesSoFar();
   result.reads = reads_.load();
-  result.hash = drain_.readers == 1 ? hash_.value() : 0;
   if (!closedInTime) {
     failure = "the terminal was still open after " + std::to_string(limit.count()) + " ms";
     return false;

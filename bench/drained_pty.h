@@ -1,6 +1,7 @@
-// A program on a pty with the benchmark's drain on the master side: reader
-// threads that do nothing but read(2) into one buffer and count (and, with one
-// reader, hash) the bytes, and a key feeder on a thread of its own.
+// A program on a pty with the benchmark's drain on the master side: a reader
+// thread that does nothing but read(2) into one buffer and count the bytes,
+// and a key feeder on a thread of its own. Nothing is looked at in a timed
+// run; a capture run keeps the bytes for checking, untimed.
 #pragma once
 
 #include <sys/resource.h>
@@ -34,10 +35,9 @@ pid_t startOnPty(const std::vector<std::string>& argv, const std::string& dir, b
 
 struct DrainOptions {
   std::size_t readBytes = 64 * 1024;
-  int readers = 1;
   // A sleep after every read: a deliberately slow drain.
   std::chrono::microseconds pauseAfterRead{0};
-  // Keeps every byte; for the capture run only, never a timed one.
+  // Keeps every byte; for a capture run only, never a timed one.
   std::string* capture = nullptr;
 
   std::string describe() const;
@@ -57,23 +57,7 @@ struct RunResult {
   double seconds = 0;  // from the launch until every slave descriptor was closed
   std::uint64_t bytes = 0;
   std::uint64_t reads = 0;
-  std::uint64_t hash = 0;  // of the bytes in order; 0 with more than one reader
   IoCounts io;
-};
-
-// A hash of a byte stream, eight bytes at a step, the same however the stream
-// is cut into reads.
-class StreamHash {
- public:
-  void add(const unsigned char* bytes, std::size_t size);
-  std::uint64_t value() const;
-
- private:
-  void mix(std::uint64_t word);
-  std::uint64_t state_ = 0x9E3779B97F4A7C15u;
-  std::uint64_t pending_ = 0;
-  unsigned pendingBytes_ = 0;
-  std::uint64_t total_ = 0;
 };
 
 class DrainedPty {
@@ -83,7 +67,7 @@ class DrainedPty {
   DrainedPty& operator=(const DrainedPty&) = delete;
   ~DrainedPty();  // a child still running is killed and reaped
 
-  // Launches the program and starts the readers; false with `error` set.
+  // Launches the program and starts the reader; false with `error` set.
   bool start(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
              const DrainOptions& drain, std::string& error);
   pid_t pid() const { return pid_; }
@@ -109,7 +93,7 @@ class DrainedPty {
   bool finish(RunResult& result, std::string& failure, std::chrono::milliseconds limit);
 
  private:
-  void read(std::size_t reader);
+  void read();
   void feed(std::size_t count, Clock::time_point until, char key);
   void joinFeeder();
   // Waits for the feeder to type all it was given, or for the terminal to close.
@@ -120,7 +104,7 @@ class DrainedPty {
   int master_ = -1;  // blocking, close-on-exec
   DrainOptions drain_;
   Clock::time_point launched_;
-  std::vector<std::thread> readers_;
+  std::thread reader_;
   std::thread feeder_;
   std::atomic<std::uint64_t> bytes_{0};
   std::atomic<std::uint64_t> reads_{0};
@@ -130,9 +114,8 @@ class DrainedPty {
   std::atomic<bool> stopFeeding_{false};
   std::mutex mutex_;
   std::condition_variable readerEnded_;
-  std::size_t readersEnded_ = 0;  // under mutex_
-  Clock::time_point closed_;      // under mutex_
-  StreamHash hash_;               // the one reader's
+  bool ended_ = false;        // under mutex_: the reader has seen the terminal close
+  Clock::time_point closed_;  // under mutex_
   int feedError_ = 0;
 };
 

@@ -7,8 +7,13 @@
 //
 // BYTES holds the blocks one after the other (votelist's own output); SIZES
 // holds their sizes in decimal, one a line, the first being what comes before
-// the first pause.
+// the first pause. The bytes are mapped, not read into memory of its own: its
+// start stays as light as votelist's, since how fast a program wakes at a
+// pause depends on how much CPU it has used lately.
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,8 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -45,12 +49,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: floor_responder BYTES SIZES\n");
     return 2;
   }
-  std::ifstream bytesFile(argv[1], std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(bytesFile)), std::istreambuf_iterator<char>());
+  int bytesFd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (bytesFd < 0 || ::fstat(bytesFd, &status) != 0 || status.st_size <= 0) {
+    return fail("cannot open the blocks");
+  }
+  auto byteCount = static_cast<std::size_t>(status.st_size);
+  void* mapped = ::mmap(nullptr, byteCount, PROT_READ, MAP_PRIVATE | MAP_POPULATE, bytesFd, 0);
+  if (mapped == MAP_FAILED) return fail("mmap");
+  std::string_view bytes(static_cast<const char*>(mapped), byteCount);
   std::ifstream sizesFile(argv[2]);
   std::vector<std::size_t> sizes;
   for (std::size_t size = 0; sizesFile >> size;) sizes.push_back(size);
-  if (!bytesFile || sizes.empty()) return fail("cannot read the blocks");
+  if (sizes.empty()) return fail("cannot read the block sizes");
 
   termios raw{};
   if (::tcgetattr(STDIN_FILENO, &raw) != 0) return fail("tcgetattr");

@@ -44,6 +44,13 @@ class DosCursor {
   // Back at the left edge: the screen was cleared, or a line ended.
   void home() { column_ = 0; }
 
+  // How many glyphs fit in the row before the one drawn in its last column:
+  // a writer may draw that many with advance() and no further rule; the one
+  // after them goes through take().
+  int glyphsBeforeRowEnd() const { return columns_ - 1 - column_; }
+  // The cursor moved right by `glyphs` drawn, at most glyphsBeforeRowEnd().
+  void advance(int glyphs) { column_ += glyphs; }
+
   // Moves the cursor as `byte` does and says what the byte does.
   DosByte take(unsigned char byte) {
     switch (byte) {

@@ -15,34 +15,34 @@ class KeyQueue {
   bool full() const { return count_ == Capacity; }
   std::size_t size() const { return count_; }
 
-  // The pauses the keys end, up to `limit`: a key without a character ends two.
-  std::size_t pausesEnded(std::size_t limit) const {
-    std::size_t pauses = 0;
-    for (std::size_t i = 0; i < count_ && pauses < limit; ++i) {
-      pauses += keys_[(first_ + i) % Capacity].hasSecond ? std::size_t{2} : std::size_t{1};
-    }
-    return pauses < limit ? pauses : limit;
-  }
+  // The pauses the keys end, up to `limit`: a key without a character ends
+  // two. Kept as the keys come and go: the listing asks before every record.
+  std::size_t pausesEnded(std::size_t limit) const { return pauses_ < limit ? pauses_ : limit; }
 
   // Does nothing when full: the caller checks first.
   void push(const KeyCodes& codes) {
     if (full()) return;
     keys_[(first_ + count_) % Capacity] = codes;
     ++count_;
+    pauses_ += pausesOf(codes);
   }
   bool pop(KeyCodes& codes) {
     if (empty()) return false;
     codes = keys_[first_];
     first_ = (first_ + 1) % Capacity;
     --count_;
+    pauses_ -= pausesOf(codes);
     return true;
   }
-  void clear() { first_ = count_ = 0; }
+  void clear() { first_ = count_ = pauses_ = 0; }
 
  private:
+  static std::size_t pausesOf(const KeyCodes& codes) { return codes.hasSecond ? 2 : 1; }
+
   std::array<KeyCodes, Capacity> keys_{};
   std::size_t first_ = 0;
   std::size_t count_ = 0;
+  std::size_t pauses_ = 0;  // the pauses the queued keys end
 };
 
 }  // namespace console

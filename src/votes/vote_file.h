@@ -25,10 +25,15 @@ inline constexpr char kVoteFileName[] = "NUVVOTES.DAT";
 
 // The most records one read of the file fetches. DOS reads each record on
 // its own when it is listed: its file system reads ahead for itself.
+// Elsewhere the records are read into a buffer that starts on a cache line:
+// the system's copy into a buffer four bytes off one runs at a third of the
+// speed, and the copy is most of a read.
 #if defined(VOTELIST_DOS)
 inline constexpr std::size_t kMostRecordsPerRead = 1;
+inline constexpr std::size_t kReadBufferAlignment = 1;
 #else
 inline constexpr std::size_t kMostRecordsPerRead = 64;
+inline constexpr std::size_t kReadBufferAlignment = 64;
 #endif
 
 class VoteFile {
@@ -69,7 +74,8 @@ class VoteFile {
 #else
   int fd_ = -1;
 #endif
-  std::array<std::uint8_t, kVoteRecordSize * kMostRecordsPerRead> buffer_;
+  using ReadBuffer = std::array<std::uint8_t, kVoteRecordSize * kMostRecordsPerRead>;
+  alignas(kReadBufferAlignment) ReadBuffer buffer_;
   std::size_t start_ = 0;  // the next record's first byte in buffer_
   std::size_t end_ = 0;    // one past the last byte fetched
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
+#include "console/cp437.h"
+
 namespace {
 
 // The terminal bytes the writer puts out for `text`, as a line or not.
@@ -63,6 +68,72 @@ TEST(DosWriter, NarrowerScreenTakesEffectAtTheNextGlyph) {
   EXPECT_EQ(written(writer, "g", false), "g\r\n");
   writer.setColumns(0);
   EXPECT_EQ(writer.columns(), 1);
+}
+
+// The PC console's rule written out byte by byte, as the test's own account
+// of what the writer must put out for `text` from `column` on a screen
+// `columns` wide; the glyphs are the code page 437 table's, checked on their
+// own. Returns the column after it.
+int expectedBytes(std::string_view text, int columns, int column, std::string& out) {
+  for (char byte : text) {
+    switch (static_cast<unsigned char>(byte)) {
+      case 7: out += '\a'; break;
+      case 8:
+        if (column > 0) {
+          --column;
+          out += '\b';
+        }
+        break;
+      case 10: out += '\n'; break;
+      case 13:
+        column = 0;
+        out += '\r';
+        break;
+      default:
+        out += console::cp437Glyph(static_cast<unsigned char>(byte));
+        if (++column == columns) {
+          column = 0;
+          out += "\r\n";
+        }
+    }
+  }
+  return column;
+}
+
+// Texts that mix long runs of printable ASCII (which the writer copies a word
+// at a time) with every other byte value, the controls among them, so that
+// words are cut by row ends, controls and glyphs at every offset.
+std::string mixedText(std::mt19937& random, std::size_t size) {
+  std::string text;
+  while (text.size() < size) {
+    switch (random() % 4) {
+      case 0: text += static_cast<char>(random() % 256); break;
+      case 1: text += "\a\b\n\r"[random() % 4]; break;
+      default:
+        for (auto run = random() % 20; run > 0; --run)
+          text += static_cast<char>(0x20 + random() % 95);
+    }
+  }
+  text.resize(size);
+  return text;
+}
+
+TEST(DosWriter, PutsOutWhatThePcRuleSaysForAnyTextAtAnyWidthAndColumn) {
+  std::mt19937 random(16);
+  for (int round = 0; round < 4000; ++round) {
+    int columns = 1 + static_cast<int>(random() % 100);
+    console::DosWriter writer(columns);
+    std::string lead = mixedText(random, random() % 90);
+    std::string text = mixedText(random, random() % 300);
+    std::string expected;
+    int column = expectedBytes(lead, columns, 0, expected);
+    expectedBytes(text, columns, column, expected);
+    expected += "\r\n";
+    std::string shown = written(writer, lead, false);
+    shown += written(writer, text, true);
+    ASSERT_EQ(shown, expected) << "round " << round << ", " << columns << " columns";
+    ASSERT_EQ(writer.column(), 0);
+  }
 }
 
 }  // namespace

@@ -22,10 +22,6 @@ constexpr int kEscapeWaitMs = 50;
 // How long the terminal may take no output at the break key before what is
 // left is dropped: the user asked to get out, not to wait for it.
 constexpr int kBreakOutputWaitMs = 200;
-// The longest piece of a line built at once, and the room always kept for
-// the break key's "^C" after it.
-constexpr std::size_t kLongestPiece = 255;
-constexpr std::size_t kBreakEchoRoom = DosWriter::mostBytesFor(2);
 
 }  // namespace
 
@@ -50,29 +46,50 @@ ConsoleStatus TerminalOwner::clearScreen() {
   return sendOutput();
 }
 
+char* TerminalOwner::buildPlace() {
+  std::size_t place = outputStart_ + outputWaiting_;
+  return output_.data() + (place < kOutputRing ? place : place - kOutputRing);
+}
+
+void TerminalOwner::keepBuilt(const char* place, const char* end) {
+  auto built = static_cast<std::size_t>(end - place);
+  auto pastRing = static_cast<std::size_t>(place - output_.data()) + built;
+  if (pastRing > kOutputRing) {
+    std::copy(output_.data() + kOutputRing, output_.data() + pastRing, output_.data());
+  }
+  outputWaiting_ += built;
+}
+
 void TerminalOwner::append(std::string_view bytes) {
-  std::copy(bytes.begin(), bytes.end(), output_.begin() + static_cast<std::ptrdiff_t>(outputEnd_));
-  outputEnd_ += bytes.size();
+  char* place = buildPlace();
+  keepBuilt(place, std::copy(bytes.begin(), bytes.end(), place));
 }
 
 ConsoleStatus TerminalOwner::writeLine(std::string_view text) {
   // A line is at most 255 bytes in the listing; a longer one is built in
-  // pieces, with the output sent whenever the next piece has no room.
+  // pieces, each once there is room for it.
   for (;;) {
     std::string_view piece = text.substr(0, kLongestPiece);
-    if (output_.size() - outputEnd_ < DosWriter::mostBytesFor(piece.size()) + kBreakEchoRoom) {
-      if (ConsoleStatus status = sendOutput(); !status.ok()) return status;
-    }
-    char* end = output_.data() + outputEnd_;
+    if (ConsoleStatus status = makeRoomFor(piece.size()); !status.ok()) return status;
     text.remove_prefix(piece.size());
-    end = text.empty() ? writer_.writeLine(piece, end) : writer_.write(piece, end);
-    outputEnd_ = static_cast<std::size_t>(end - output_.data());
+    char* place = buildPlace();
+    keepBuilt(place, text.empty() ? writer_.writeLine(piece, place) : writer_.write(piece, place));
     if (text.empty()) break;
   }
-  std::size_t waiting = outputEnd_ - outputSent_;
-  if (waiting >= kOutputCap) return sendOutput();
-  if (waiting >= offerAt_) return offerOutput();
+  if (outputWaiting_ >= offerAt_) return offerOutput();
   return ConsoleStatus::success();
+}
+
+// At the cap, the terminal is slower than the listing: it is given the time
+// to take a piece, and the listing builds on while it draws the rest.
+ConsoleStatus TerminalOwner::makeRoomFor(std::size_t textBytes) {
+  if (outputWaiting_ + DosWriter::mostBytesFor(textBytes) <= kOutputCap) {
+    return ConsoleStatus::success();
+  }
+  ConsoleStatus status = writeOut(WhenStalled::waitWithSignalsInView, kOutputCap - kOutputPiece);
+  if (!status.ok()) dropOutput();
+  offerAt_ = outputWaiting_ + kOutputPiece;
+  return status;
 }
 
 ConsoleStatus TerminalOwner::offerOutput() {
@@ -80,16 +97,7 @@ ConsoleStatus TerminalOwner::offerOutput() {
     dropOutput();
     return status;
   }
-  if (outputSent_ == outputEnd_) {
-    dropOutput();
-    return ConsoleStatus::success();
-  }
-  // Keep what is left at the front, so the buffer never grows past its room.
-  std::copy(output_.begin() + static_cast<std::ptrdiff_t>(outputSent_),
-            output_.begin() + static_cast<std::ptrdiff_t>(outputEnd_), output_.begin());
-  outputEnd_ -= outputSent_;
-  outputSent_ = 0;
-  offerAt_ = outputEnd_ + kOutputPiece;
+  offerAt_ = outputWaiting_ + kOutputPiece;
   return ConsoleStatus::success();
 }
 
@@ -205,8 +213,8 @@ ConsoleStatus TerminalOwner::actOnBreak(bool writeBlocked) {
   // takes no output: then it is dropped, with what the terminal still holds,
   // and the "^C" is shown only if the terminal takes it within a short time.
   if (!writeBlocked) {
-    outputEnd_ = static_cast<std::size_t>(writer_.writeLine("^C", output_.data() + outputEnd_) -
-                                          output_.data());
+    char* place = buildPlace();
+    keepBuilt(place, writer_.writeLine("^C", place));
     if (writeOut(WhenStalled::giveUpAfterBreakWait).ok()) {
       dropOutput();
       return ConsoleStatus::breakPressed();
@@ -233,20 +241,26 @@ ConsoleStatus TerminalOwner::suspend() {
   return ConsoleStatus::success();
 }
 
-// Writes out what is waiting; when the terminal takes nothing for now, does
-// as `whenStalled` says.
-ConsoleStatus TerminalOwner::writeOut(WhenStalled whenStalled) {
-  while (outputSent_ < outputEnd_) {
-    ssize_t written = posix::retryInterrupted([&] {
-      return terminal_.writeSome(output_.data() + outputSent_, outputEnd_ - outputSent_);
-    });
+// Writes out what is waiting, until no more than `leaveWaiting` is left;
+// when the terminal takes nothing for now, does as `whenStalled` says.
+ConsoleStatus TerminalOwner::writeOut(WhenStalled whenStalled, std::size_t leaveWaiting) {
+  while (outputWaiting_ > leaveWaiting) {
+    // What waits up to the ring's end; the rest, from its start, goes next.
+    std::size_t part = std::min(outputWaiting_, kOutputRing - outputStart_);
+    ssize_t written = posix::retryInterrupted(
+        [&] { return terminal_.writeSome(output_.data() + outputStart_, part); });
     if (written > 0) {
-      outputSent_ += static_cast<std::size_t>(written);
-      continue;
+      outputStart_ += static_cast<std::size_t>(written);
+      if (outputStart_ == kOutputRing) outputStart_ = 0;
+      outputWaiting_ -= static_cast<std::size_t>(written);
+      // A terminal that took less than it was given has no room for now:
+      // asking again at once would only be told so.
+      if (static_cast<std::size_t>(written) == part || outputWaiting_ <= leaveWaiting) continue;
+    } else {
+      int error = written == 0 ? EIO : errno;
+      // A terminal that takes nothing has gone away; asking again would spin.
+      if (error != EAGAIN) return ConsoleStatus::failure(error);
     }
-    int error = written == 0 ? EIO : errno;
-    // A terminal that takes nothing has gone away; asking again would spin.
-    if (error != EAGAIN) return ConsoleStatus::failure(error);
     if (whenStalled == WhenStalled::leaveTheRest) break;
     ConsoleStatus status = whenStalled == WhenStalled::waitWithSignalsInView
                                ? waitUntilWritable()
@@ -281,8 +295,8 @@ ConsoleStatus TerminalOwner::waitWritableForBreak() {
 }
 
 void TerminalOwner::dropOutput() {
-  outputEnd_ = 0;
-  outputSent_ = 0;
+  outputStart_ = 0;
+  outputWaiting_ = 0;
   offerAt_ = kOutputPiece;
 }
 

@@ -1,14 +1,16 @@
 // The console owner on POSIX: the PC console's screen and keyboard over the
 // controlling terminal (/dev/tty), never standard input or output.
 //
-// Output is kept in one buffer and written out when the console is about to
-// wait for a key, at the end, at the break key and before a failure is
-// reported. While keys typed ahead carry the listing on, the terminal is
-// offered what waits each time kOutputPiece more is built: it takes what it
-// has room for without the listing waiting, so building and drawing overlap;
-// only once kOutputCap waits does the listing wait for it. A terminal that
-// stops taking output is waited for with the signals in view, so the break
-// key and Ctrl-Z still act.
+// Output is kept in a ring and written out when the console is about to wait
+// for a key, at the end, at the break key and before a failure is reported.
+// While keys typed ahead carry the listing on, the terminal is offered what
+// waits each time kOutputPiece more is built: it takes what it has room for
+// without the listing waiting, so building and drawing overlap. Once kOutputCap
+// waits, the listing waits for the terminal only until it has taken a piece,
+// and builds on: the terminal always has output in hand, and the listing is
+// never far ahead. The ring is built at its end and written from its start,
+// so no byte is moved once built. A terminal that stops taking output is
+// waited for with the signals in view, so the break key and Ctrl-Z still act.
 //
 // Input is decoded into key presses as it is read; a key press whose bytes
 // have not all come yet waits for them in the input buffer.
@@ -56,8 +58,8 @@ class TerminalOwner {
   // While keys typed ahead carry the listing on, the terminal is offered the
   // output each time this much more is waiting.
   static constexpr std::size_t kOutputPiece = std::size_t{8} * 1024;
-  // A terminal slower than the listing: once this much waits, the listing
-  // waits for the terminal to take it all.
+  // A terminal slower than the listing: no more than this waits; at it the
+  // listing waits until the terminal has taken a piece.
   static constexpr std::size_t kOutputCap = std::size_t{64} * 1024;
 
  private:
@@ -72,21 +74,32 @@ class TerminalOwner {
   ConsoleStatus actOnSignals(bool writeBlocked);
   ConsoleStatus actOnBreak(bool writeBlocked);
   ConsoleStatus suspend();
-  ConsoleStatus writeOut(WhenStalled whenStalled);
+  ConsoleStatus writeOut(WhenStalled whenStalled, std::size_t leaveWaiting = 0);
+  ConsoleStatus makeRoomFor(std::size_t textBytes);
   ConsoleStatus offerOutput();
   ConsoleStatus waitUntilWritable();
   ConsoleStatus waitWritableForBreak();
   void dropOutput();
+  // Where the next output is built, and what was built there, from `place`
+  // to `end`: the part built past the ring's end belongs at its start.
+  char* buildPlace();
+  void keepBuilt(const char* place, const char* end);
   void append(std::string_view bytes);
   void decodeInput(bool moreMayFollow);
   ConsoleStatus readInput();
 
   Terminal terminal_;
   DosWriter writer_;
-  // Room for the cap, a longest piece of a line past it and the break key's "^C".
-  std::array<char, kOutputCap + DosWriter::mostBytesFor(255) + DosWriter::mostBytesFor(2)> output_;
-  std::size_t outputEnd_ = 0;           // one past the last byte built
-  std::size_t outputSent_ = 0;          // the part of output_ the terminal has taken
+  // The longest piece of a line built at once, and the room always kept for
+  // the break key's "^C" after the waiting output.
+  static constexpr std::size_t kLongestPiece = 255;
+  static constexpr std::size_t kBreakEchoRoom = DosWriter::mostBytesFor(2);
+  // The ring holds the cap and the break key's "^C"; after it, room for a
+  // longest piece begun just before its end.
+  static constexpr std::size_t kOutputRing = kOutputCap + kBreakEchoRoom;
+  std::array<char, kOutputRing + DosWriter::mostBytesFor(kLongestPiece)> output_;
+  std::size_t outputStart_ = 0;         // where in the ring the first byte not yet taken is
+  std::size_t outputWaiting_ = 0;       // how many bytes wait from there on, round the ring
   std::size_t offerAt_ = kOutputPiece;  // how much waiting output makes the next offer
   static constexpr std::size_t kReadChunk = 4096;
   // A read, on top of the start of a key press kept from the last one.

@@ -13,6 +13,8 @@ volatile std::sig_atomic_t gBreakKey = 0;
 volatile std::sig_atomic_t gSuspend = 0;
 volatile std::sig_atomic_t gResumed = 0;
 volatile std::sig_atomic_t gResized = 0;
+// Set after any of the four: most looks find nothing, and one load says so.
+volatile std::sig_atomic_t gAnyNoted = 0;
 
 int gWakeRead = -1;
 int gWakeWrite = -1;
@@ -75,6 +77,7 @@ void noteSignal(int signalNumber) {
     case SIGWINCH: gResized = 1; break;
     default: break;
   }
+  gAnyNoted = 1;
   wake();
 }
 
@@ -216,6 +219,10 @@ void drainSignalWakeFd() {
 
 NotedSignals takeNotedSignals() {
   NotedSignals noted;
+  if (gAnyNoted == 0) return noted;
+  // Cleared before the notes are taken: a signal that comes meanwhile sets it
+  // again, and is taken now or at the next call.
+  gAnyNoted = 0;
   noted.breakKey = take(gBreakKey);
   noted.suspend = take(gSuspend);
   noted.resumed = take(gResumed);
