@@ -3,6 +3,7 @@
 // fixed storage of the most a length byte can count.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -30,7 +31,7 @@ class CountedString {
   constexpr void append(std::string_view text) {
     std::size_t room = kMostBytes - length_;
     std::size_t count = text.size() < room ? text.size() : room;
-    for (std::size_t i = 0; i < count; ++i) bytes_[length_ + i] = text[i];
+    std::copy_n(text.data(), count, bytes_.data() + length_);
     length_ = static_cast<std::uint8_t>(length_ + count);
   }
   constexpr void clear() { length_ = 0; }

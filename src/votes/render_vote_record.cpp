@@ -41,7 +41,7 @@ void renderVoteRecord(const VoteRecord& record, VoteLines& lines) {
   voteCount(lines[6], kNoLabel, record.noVotes);
   lines[7].clear();
   lines[8].assign(kCommentLabel);
-  lines[9] = record.generalComment;
+  lines[9].assign(record.generalComment.view());
 }
 
 }  // namespace votes
