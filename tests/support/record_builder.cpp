@@ -82,6 +82,26 @@ int writeVoteFile(const std::string& path, const std::vector<RecordBytes>& recor
   return error;
 }
 
+CandidateFields numberedCandidate(int number) {
+  std::string n = std::to_string(number);
+  CandidateFields fields;
+  fields.name = "Candidate " + n;
+  fields.age = std::to_string(20 + number);
+  fields.groupAffiliation = "Group " + n;
+  fields.yearsBbsing = n;
+  fields.generalComment = "Comment of candidate " + n;
+  fields.yesVotes = static_cast<std::int16_t>(10 * number);
+  fields.noVotes = static_cast<std::int16_t>(-number);
+  return fields;
+}
+
+std::vector<RecordBytes> numberedRecords(int count) {
+  std::vector<RecordBytes> records;
+  for (int number = 1; number <= count; ++number)
+    records.push_back(buildRecord(numberedCandidate(number)));
+  return records;
+}
+
 std::vector<CandidateFields> everyDrawnByte() {
   std::string bytes;
   for (int value = 0; value < 256; ++value) {

@@ -49,6 +49,13 @@ void putCountedString(RecordBytes& record, std::size_t offset, std::uint8_t leng
 // Stores a signed 16-bit count little-endian at `offset`.
 void putCount(RecordBytes& record, std::size_t offset, std::int16_t value);
 
+// Candidate `number` of the tests' numbered vote files: "Candidate N", age
+// 20 + N, "Group N", years "N", "Comment of candidate N", 10 N yes votes and
+// -N no votes.
+CandidateFields numberedCandidate(int number);
+// The records of candidates 1 to `count`.
+std::vector<RecordBytes> numberedRecords(int count);
+
 // Records whose texts hold, in order, every byte value the PC's console
 // draws (all but 7, 8, 10 and 13, which act), each text short enough for one
 // 80-column row.

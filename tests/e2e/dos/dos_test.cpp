@@ -14,27 +14,6 @@ std::string testName() {
 
 }  // namespace
 
-test_support::CandidateFields candidate(int number) {
-  std::string n = std::to_string(number);
-  test_support::CandidateFields fields;
-  fields.name = "Candidate " + n;
-  fields.age = std::to_string(20 + number);
-  fields.groupAffiliation = "Group " + n;
-  fields.yearsBbsing = n;
-  fields.generalComment = "Comment of candidate " + n;
-  fields.yesVotes = static_cast<std::int16_t>(10 * number);
-  fields.noVotes = static_cast<std::int16_t>(-number);
-  return fields;
-}
-
-std::vector<test_support::RecordBytes> candidates(int count) {
-  std::vector<test_support::RecordBytes> records;
-  for (int number = 1; number <= count; ++number) {
-    records.push_back(test_support::buildRecord(candidate(number)));
-  }
-  return records;
-}
-
 // clang-format off
 const Rows kBlock1 = {
     "             Name: Candidate 1",

@@ -15,12 +15,6 @@ namespace dos_e2e {
 
 using Rows = std::vector<std::string>;
 
-// Candidate n: "Candidate n", age 20 + n, "Group n", n years, "Comment of
-// candidate n", 10n yes and -n no votes.
-test_support::CandidateFields candidate(int number);
-// The records of candidates 1 to `count`.
-std::vector<test_support::RecordBytes> candidates(int count);
-
 // The first three candidates' blocks, as the screen shows them (trailing
 // blanks dropped).
 extern const Rows kBlock1;

@@ -44,7 +44,7 @@ const Rows kThreeBlocksScrolled = {
 using ListingTest = DosTest;
 
 TEST_F(ListingTest, ShowsEachBlockAndWaitsForAKeyAfterEach) {
-  box.writeVoteFile(candidates(3));
+  box.writeVoteFile(test_support::numberedRecords(3));
   RunResult result = run({"wait 1C0D", "wait 1C0D", "wait 1C0D"});
   ASSERT_EQ(3u, result.pauses.size());
   EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
@@ -70,7 +70,7 @@ TEST_F(ListingTest, ShowsEachBlockAndWaitsForAKeyAfterEach) {
 }
 
 TEST_F(ListingTest, WithoutAnEnhancedKeyboardTheBiosOlderFunctionsAreUsed) {
-  box.writeVoteFile(candidates(3));
+  box.writeVoteFile(test_support::numberedRecords(3));
   // The old functions give a grey key as 00h under its scan code, and drop F11.
   RunResult result = run({"keyboard84", "wait 48E0", "wait 8500 1C0D"});
   EXPECT_TRUE(result.logged("functions 00 01"));
@@ -92,7 +92,7 @@ void PrintTo(const KeyCase& tested, std::ostream* out) { *out << tested.name; }
 class KeyTest : public DosTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyTest, EndsOneOrTwoPauses) {
-  box.writeVoteFile(candidates(3));
+  box.writeVoteFile(test_support::numberedRecords(3));
   RunResult result = run({std::string("wait ") + GetParam().word, "wait 1C0D", "wait 1C0D"});
   EXPECT_EQ(0, result.status);
   // The run waits at the pauses the key did not end, the last one included.
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<KeyCase>);
 
 TEST_F(ListingTest, KeysTypedAheadEndTheFollowingPausesInOrder) {
-  box.writeVoteFile(candidates(3));
+  box.writeVoteFile(test_support::numberedRecords(3));
   // Two keys in the buffer before the listing starts: the first two pauses
   // end at once, and the run waits after the third block.
   RunResult result = run({"typed 1E61 1F73", "wait 1C0D"});
@@ -135,7 +135,7 @@ void PrintTo(const BreakCase& tested, std::ostream* out) { *out << tested.name; 
 class BreakKeyTest : public DosTest, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(BreakKeyTest, AtTheSecondPauseEndsWithCaretCAndStatus255) {
-  box.writeVoteFile(candidates(3));
+  box.writeVoteFile(test_support::numberedRecords(3));
   RunResult result = run({"wait 1C0D", GetParam().wait});
   EXPECT_EQ(255, result.status);
   ASSERT_EQ(2u, result.pauses.size());
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<BreakCase>);
 
 TEST_F(ListingTest, CtrlCTypedBehindAKeyActsWhenItReachesTheHeadOfTheBuffer) {
-  box.writeVoteFile(candidates(3));
+  box.writeVoteFile(test_support::numberedRecords(3));
   // 'a' ends the first pause; the Ctrl-C behind it is then at the head, and
   // the next line's peek finds it before the second block.
   RunResult result = run({"typed 1E61 2E03 1F73"});
@@ -206,7 +206,7 @@ std::vector<std::string> cutAtTheFirstPause() {
 }
 
 TEST_F(ListingTest, AFileCutShortDuringTheListingEndsWithTheReportAnd100) {
-  box.writeVoteFile(candidates(30));
+  box.writeVoteFile(test_support::numberedRecords(30));
   RunResult result = run(cutAtTheFirstPause());
   EXPECT_EQ(100, result.status);
   EXPECT_EQ("Runtime error 100 at 0002:0020.\r\n", result.standardOutput);
@@ -221,7 +221,7 @@ TEST_F(ListingTest, AFileCutShortDuringTheListingEndsWithTheReportAnd100) {
 }
 
 TEST_F(ListingTest, TheReportOnTheScreenStandsWhereTheListingsCursorStood) {
-  box.writeVoteFile(candidates(30));
+  box.writeVoteFile(test_support::numberedRecords(30));
   RunResult result = run(cutAtTheFirstPause(), /*outputToScreen=*/true);
   EXPECT_EQ(100, result.status);
   ASSERT_TRUE(result.finalScreen);
@@ -232,7 +232,7 @@ TEST_F(ListingTest, TheReportOnTheScreenStandsWhereTheListingsCursorStood) {
 }
 
 TEST_F(ListingTest, TooLittleMemoryEndsAtOnceWithDossError8) {
-  box.writeVoteFile(candidates(1));
+  box.writeVoteFile(test_support::numberedRecords(1));
   // 16 KiB: the program and its .bss and stack need more.
   RunResult result = run({"memory 1024"});
   EXPECT_EQ(8, result.status);
@@ -241,7 +241,7 @@ TEST_F(ListingTest, TooLittleMemoryEndsAtOnceWithDossError8) {
 }
 
 TEST_F(ListingTest, LessThan64KiBOfMemoryIsEnoughToList) {
-  box.writeVoteFile(candidates(1));
+  box.writeVoteFile(test_support::numberedRecords(1));
   // 27 KiB: all the program, its .bss and its stack need.
   RunResult result = run({"memory 1700", "wait 1C0D"});
   EXPECT_EQ(0, result.status);
@@ -250,7 +250,8 @@ TEST_F(ListingTest, LessThan64KiBOfMemoryIsEnoughToList) {
 }
 
 TEST_F(ListingTest, AFileOfMoreThan32767RecordsIsListed) {
-  std::vector<test_support::RecordBytes> records(32768, test_support::buildRecord(candidate(1)));
+  std::vector<test_support::RecordBytes> records(
+      32768, test_support::buildRecord(test_support::numberedCandidate(1)));
   box.writeVoteFile(records);
   RunResult result = run({"wait break"});
   EXPECT_EQ(255, result.status);

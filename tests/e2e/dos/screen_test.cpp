@@ -92,9 +92,9 @@ TEST_F(ScreenTest, TheFourControlsActAsOnThePc) {
 }
 
 TEST_F(ScreenTest, ALineThatFillsARowIsFollowedByAnEmptyRowAndLongerOnesWrap) {
-  test_support::CandidateFields first = candidate(1);
+  test_support::CandidateFields first = test_support::numberedCandidate(1);
   first.generalComment = std::string(80, 'x');
-  test_support::CandidateFields second = candidate(2);
+  test_support::CandidateFields second = test_support::numberedCandidate(2);
   test_support::RecordBytes record = test_support::buildRecord(second);
   // 100 bytes of years: a line of 119 characters.
   test_support::putCountedString(record, test_support::kYearsOffset, 100, std::string(100, 'y'));
@@ -125,7 +125,7 @@ TEST_F(ScreenTest, ALineThatFillsARowIsFollowedByAnEmptyRowAndLongerOnesWrap) {
 }
 
 TEST_F(ScreenTest, ABlinkingColourAtTheCursorClearsTheScreenWithoutBlink) {
-  box.writeVoteFile(candidates(3));
+  box.writeVoteFile(test_support::numberedRecords(3));
   // A screen of yellow on blue 'A's, and at the cursor blinking yellow on red.
   RunResult result =
       run({"fill 1E 41", "cursor 5 7", "paint CE", "wait 1C0D", "wait 1C0D", "wait 1C0D"});
@@ -139,7 +139,7 @@ TEST_F(ScreenTest, ABlinkingColourAtTheCursorClearsTheScreenWithoutBlink) {
 }
 
 TEST_F(ScreenTest, AColourWithoutBlinkIsKept) {
-  box.writeVoteFile(candidates(1));
+  box.writeVoteFile(test_support::numberedRecords(1));
   RunResult result = run({"fill 4E 41", "cursor 24 79", "paint 1F", "wait 1C0D"});
   ASSERT_EQ(1u, result.pauses.size());
   EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
@@ -147,7 +147,7 @@ TEST_F(ScreenTest, AColourWithoutBlinkIsKept) {
 }
 
 TEST_F(ScreenTest, FortyColumnsWrapEveryLongerLine) {
-  test_support::CandidateFields fields = candidate(1);
+  test_support::CandidateFields fields = test_support::numberedCandidate(1);
   fields.groupAffiliation = "Lantern Street Modem Club";
   fields.generalComment = "Runs the best file section in the area code.";
   box.writeVoteFile({test_support::buildRecord(fields)});
@@ -185,7 +185,7 @@ void PrintTo(const TallMode& tested, std::ostream* out) { *out << tested.name; }
 class TallModeTest : public DosTest, public ::testing::WithParamInterface<TallMode> {};
 
 TEST_P(TallModeTest, TheListingUsesEveryRow) {
-  box.writeVoteFile(candidates(5));
+  box.writeVoteFile(test_support::numberedRecords(5));
   RunResult result =
       run({GetParam().setUp, "wait 1C0D", "wait 1C0D", "wait 1C0D", "wait 1C0D", "wait 1C0D"});
   ASSERT_EQ(5u, result.pauses.size());
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, TallModeTest,
                          caseName<TallMode>);
 
 TEST_F(ScreenTest, ThePageShownIsThePageWritten) {
-  box.writeVoteFile(candidates(1));
+  box.writeVoteFile(test_support::numberedRecords(1));
   RunResult result = run({"page 1", "wait 1C0D"});
   ASSERT_EQ(1u, result.pauses.size());
   EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
@@ -215,7 +215,7 @@ TEST_F(ScreenTest, ThePageShownIsThePageWritten) {
 }
 
 TEST_F(ScreenTest, AGraphicsModeGivesWayToTheColourTextMode) {
-  box.writeVoteFile(candidates(1));
+  box.writeVoteFile(test_support::numberedRecords(1));
   RunResult result = run({"mode 13", "wait 1C0D"});
   ASSERT_EQ(1u, result.pauses.size());
   EXPECT_EQ(3, result.pauses[0].mode);
@@ -223,7 +223,7 @@ TEST_F(ScreenTest, AGraphicsModeGivesWayToTheColourTextMode) {
 }
 
 TEST_F(ScreenTest, TheMonochromeModeIsWrittenAtB000) {
-  box.writeVoteFile(candidates(2));
+  box.writeVoteFile(test_support::numberedRecords(2));
   RunResult result = run({"mode 7", "wait 1C0D", "wait 1C0D"});
   ASSERT_EQ(2u, result.pauses.size());
   EXPECT_EQ(7, result.pauses[1].mode);

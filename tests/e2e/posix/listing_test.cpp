@@ -21,35 +21,15 @@ namespace {
 
 // ---------------------------------------------------------------- expected rows
 
-test_support::CandidateFields candidate(int number) {
-  std::string n = std::to_string(number);
-  test_support::CandidateFields fields;
-  fields.name = "Candidate " + n;
-  fields.age = std::to_string(20 + number);
-  fields.groupAffiliation = "Group " + n;
-  fields.yearsBbsing = n;
-  fields.generalComment = "Comment of candidate " + n;
-  fields.yesVotes = static_cast<std::int16_t>(10 * number);
-  fields.noVotes = static_cast<std::int16_t>(-number);
-  return fields;
-}
-
 // The rows one record's block fills, for fields of printable ASCII that fit a row.
 // The rows of the first `count` blocks of candidates 1, 2, ...
 Rows listingRows(int count) {
   Rows rows;
   for (int number = 1; number <= count; ++number) {
-    Rows block = blockRows(candidate(number));
+    Rows block = blockRows(test_support::numberedCandidate(number));
     rows.insert(rows.end(), block.begin(), block.end());
   }
   return rows;
-}
-
-std::vector<test_support::RecordBytes> records(int count) {
-  std::vector<test_support::RecordBytes> result;
-  for (int number = 1; number <= count; ++number)
-    result.push_back(test_support::buildRecord(candidate(number)));
-  return result;
 }
 
 using e2e::PrintTo;
@@ -73,7 +53,7 @@ class ListingTest : public ::testing::Test {
   // program must leave it as it is now.
   void watchVoteFile() { ASSERT_TRUE(voteFile.watch(directory.voteFile())); }
   void startListing(int recordCount, TerminalSize size = {}) {
-    ASSERT_EQ(0, directory.write(records(recordCount)));
+    ASSERT_EQ(0, directory.write(test_support::numberedRecords(recordCount)));
     start(directory.listing(size));
   }
   // The listing with a screen that already shows something: the program clears it.
@@ -103,7 +83,7 @@ class ListingTest : public ::testing::Test {
 
 TEST_F(ListingTest, ShowsOneBlockPerRecordAndWaitsForAKeyAfterEach) {
   constexpr int kRecords = 5;  // 50 rows: the 25-row screen scrolls twice
-  ASSERT_EQ(0, directory.write(records(kRecords)));
+  ASSERT_EQ(0, directory.write(test_support::numberedRecords(kRecords)));
   ASSERT_NO_FATAL_FAILURE(start(listingOnAUsedScreen()));
   for (int shown = 1; shown <= kRecords; ++shown) {
     SCOPED_TRACE("block " + std::to_string(shown));
@@ -172,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(, NoWholeRecordTest, ::testing::Values(0u, 479u),
                          [](const auto& test) { return std::to_string(test.param) + "Bytes"; });
 
 TEST_F(ListingTest, PartialRecordAtTheEndIsNotListed) {
-  ASSERT_EQ(0, directory.write(records(2), 479));
+  ASSERT_EQ(0, directory.write(test_support::numberedRecords(2), 479));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing()));
   ASSERT_NO_FATAL_FAILURE(listsKeyByKey(2));
 }
@@ -180,8 +160,8 @@ TEST_F(ListingTest, PartialRecordAtTheEndIsNotListed) {
 TEST_F(ListingTest, RecordsAddedAfterTheStartAreNotListed) {
   ASSERT_NO_FATAL_FAILURE(startListing(2));
   ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
-  ASSERT_EQ(0, directory.append({test_support::buildRecord(candidate(3)),
-                                 test_support::buildRecord(candidate(4))}));
+  ASSERT_EQ(0, directory.append({test_support::buildRecord(test_support::numberedCandidate(3)),
+                                 test_support::buildRecord(test_support::numberedCandidate(4))}));
   ASSERT_NO_FATAL_FAILURE(watchVoteFile());
   session->type("x");
   ASSERT_TRUE(waitsShowing(*session, listingRows(2)));
@@ -202,7 +182,7 @@ struct TypeAheadCase {
 class TypeAheadTest : public ListingTest, public ::testing::WithParamInterface<TypeAheadCase> {};
 
 TEST_P(TypeAheadTest, KeysTypedAheadEndTheNextPausesInOrder) {
-  ASSERT_EQ(0, directory.write(records(3)));
+  ASSERT_EQ(0, directory.write(test_support::numberedRecords(3)));
   LaunchOptions options = directory.listing();
   options.typedAhead = GetParam().beforeStart;
   ASSERT_NO_FATAL_FAILURE(start(options));
@@ -359,7 +339,7 @@ TEST_P(VoteFilePermissionTest, ReadOnlyVoteFileCannotBeOpened) {
   fs::copy_file(votelistBinary(), binary);
   fs::permissions(binary, everyoneRx);
   std::string reachableVoteFile = reachable.file(kVoteFileName);
-  ASSERT_EQ(0, test_support::writeVoteFile(reachableVoteFile, records(1)));
+  ASSERT_EQ(0, test_support::writeVoteFile(reachableVoteFile, test_support::numberedRecords(1)));
   fs::permissions(reachableVoteFile, GetParam().mode);
 
   LaunchOptions options = directory.listing();
@@ -420,7 +400,7 @@ class StandardStreamsTest : public ListingTest, public ::testing::WithParamInter
 // The listing goes to the terminal and keys come from it, whatever the
 // standard streams are.
 TEST_P(StandardStreamsTest, ListingUsesTheTerminalNotTheStandardStreams) {
-  ASSERT_EQ(0, directory.write(records(2)));
+  ASSERT_EQ(0, directory.write(test_support::numberedRecords(2)));
   ASSERT_NO_FATAL_FAILURE(start(options()));
   ASSERT_NO_FATAL_FAILURE(listsKeyByKey(2));
   if (GetParam().output != StandardOutput::terminal) {
@@ -441,7 +421,7 @@ class RedirectedFailureReportTest : public StandardStreamsTest {};
 
 // The failure report is the one thing that goes to standard output.
 TEST_P(RedirectedFailureReportTest, GoesToStandardOutputNotTheScreen) {
-  ASSERT_EQ(0, directory.write(records(2)));
+  ASSERT_EQ(0, directory.write(test_support::numberedRecords(2)));
   ASSERT_NO_FATAL_FAILURE(start(options()));
   ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   ASSERT_EQ(0, directory.truncateTo(480));
@@ -471,7 +451,7 @@ class ScreenWidthTest : public ListingTest, public ::testing::WithParamInterface
 // line as wide as the screen is followed by an empty row.
 TEST_P(ScreenWidthTest, LineAsWideAsTheScreenIsFollowedByAnEmptyRow) {
   const auto width = static_cast<std::size_t>(GetParam().columns);
-  test_support::CandidateFields fields = candidate(1);
+  test_support::CandidateFields fields = test_support::numberedCandidate(1);
   fields.yearsBbsing = std::string(width - 19, 'Y');  // after the 19-column label
   fields.generalComment = std::string(width, 'C');
   ASSERT_EQ(0, directory.write({test_support::buildRecord(fields)}));
@@ -499,10 +479,10 @@ INSTANTIATE_TEST_SUITE_P(, ScreenWidthTest,
                          caseName);
 
 TEST_F(ListingTest, NewWidthCountsFromTheNextLineAfterAResize) {
-  test_support::CandidateFields second = candidate(2);
+  test_support::CandidateFields second = test_support::numberedCandidate(2);
   second.generalComment = std::string(40, 'C');
-  ASSERT_EQ(0, directory.write(
-                   {test_support::buildRecord(candidate(1)), test_support::buildRecord(second)}));
+  ASSERT_EQ(0, directory.write({test_support::buildRecord(test_support::numberedCandidate(1)),
+                                test_support::buildRecord(second)}));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing({25, 80})));
   ASSERT_TRUE(waitsShowing(*session, listingRows(1)));
   session->resize({25, 40});
@@ -549,7 +529,7 @@ class TextBytesTest : public ListingTest, public ::testing::WithParamInterface<T
 // Texts are code page 437: every byte shows as its PC glyph, except the few
 // the PC's console acted on, and none reaches the terminal as a control.
 TEST_P(TextBytesTest, NameShowsAsThePcScreenShowedIt) {
-  test_support::CandidateFields fields = candidate(1);
+  test_support::CandidateFields fields = test_support::numberedCandidate(1);
   fields.name = GetParam().bytes;
   ASSERT_EQ(0, directory.write({test_support::buildRecord(fields)}));
   ASSERT_NO_FATAL_FAILURE(start(directory.listing()));

@@ -59,24 +59,6 @@ Rows blockRows(const test_support::CandidateFields& fields) {
   return rows;
 }
 
-test_support::CandidateFields candidate(int number) {
-  std::string n = std::to_string(number);
-  return {"Candidate " + n,
-          std::to_string(20 + number),
-          "Group " + n,
-          n,
-          "Comment of candidate " + n,
-          static_cast<std::int16_t>(10 * number),
-          static_cast<std::int16_t>(-number)};
-}
-
-std::vector<test_support::RecordBytes> records(int count) {
-  std::vector<test_support::RecordBytes> all;
-  for (int number = 1; number <= count; ++number)
-    all.push_back(test_support::buildRecord(candidate(number)));
-  return all;
-}
-
 const KeyPress kX{'X', 0x2D, L'x', 0, 1};
 const KeyPress kF11{VK_F11, 0x57, 0, 0, 1};
 const KeyPress kCtrlHome{VK_HOME, 0x47, 0, LEFT_CTRL_PRESSED | ENHANCED_KEY, 1};
@@ -125,7 +107,7 @@ class VotelistTest : public ::testing::Test {
   }
   void start(const fs::path& standardOutput = {}) { start(launchOptions(standardOutput)); }
   void list(int count) {
-    ASSERT_NO_FATAL_FAILURE(writeVotes(records(count)));
+    ASSERT_NO_FATAL_FAILURE(writeVotes(test_support::numberedRecords(count)));
     ASSERT_NO_FATAL_FAILURE(start());
   }
 
@@ -182,7 +164,7 @@ class VotelistTest : public ::testing::Test {
       history.push_back(L"history line " + std::to_wstring(line));
       options.screenBefore += history.back() + L"\r\n";
     }
-    ASSERT_NO_FATAL_FAILURE(writeVotes(records(5)));
+    ASSERT_NO_FATAL_FAILURE(writeVotes(test_support::numberedRecords(5)));
     ASSERT_NO_FATAL_FAILURE(start(options));
     auto historyKept = [&] {
       Rows rows = screen();
@@ -192,7 +174,7 @@ class VotelistTest : public ::testing::Test {
       const SMALL_RECT window = session_->bufferInfo().srWindow;
       return window.Top == top && window.Bottom == top + kRows - 1;
     };
-    ASSERT_TRUE(waitsAfter(candidate(1)));
+    ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
     const WORD cleared = session_->attributeAt({0, static_cast<SHORT>(top + 11)});
     EXPECT_EQ(session_->cursor().Y, top + 10) << screenText();
     EXPECT_TRUE(historyKept()) << screenText();
@@ -200,9 +182,9 @@ class VotelistTest : public ::testing::Test {
     // One key, then three typed ahead: the window scrolls by a block, then by
     // three blocks in one go.
     session_->type({kX});
-    ASSERT_TRUE(waitsAfter(candidate(2)));
+    ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(2)));
     session_->type({kX, kX, kX});
-    ASSERT_TRUE(waitsAfter(candidate(5)));
+    ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(5)));
     EXPECT_EQ(session_->cursor().Y, top + kRows - 1);
     EXPECT_TRUE(historyKept()) << screenText();
     EXPECT_TRUE(windowStays());
@@ -210,7 +192,8 @@ class VotelistTest : public ::testing::Test {
     // brought in are in the colours the window was cleared in.
     Rows listing;
     for (int number = 1; number <= 5; ++number) {
-      for (const std::wstring& row : blockRows(candidate(number))) listing.push_back(row);
+      for (const std::wstring& row : blockRows(test_support::numberedCandidate(number)))
+        listing.push_back(row);
     }
     listing.push_back(L"");
     Rows rows = screen();
@@ -237,7 +220,7 @@ TEST_F(VotelistTest, ShowsOneBlockPerRecordAndWaitsForAKeyAfterEach) {
   constexpr int kRecords = 4;  // 40 rows: the 25-row screen scrolls
   ASSERT_NO_FATAL_FAILURE(list(kRecords));
   for (int shown = 1; shown <= kRecords; ++shown) {
-    ASSERT_TRUE(waitsAfter(candidate(shown)));
+    ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(shown)));
     EXPECT_EQ(session_->cursor().Y, std::min(10 * shown, kRows - 1));
     session_->type({kX});
   }
@@ -247,8 +230,8 @@ TEST_F(VotelistTest, ShowsOneBlockPerRecordAndWaitsForAKeyAfterEach) {
 
 TEST_F(VotelistTest, ClearsTheScreenInTheColoursAtTheCursorWithoutBlinking) {
   ASSERT_NO_FATAL_FAILURE(list(1));
-  ASSERT_TRUE(waitsAfter(candidate(1)));
-  Rows expected = blockRows(candidate(1));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
+  Rows expected = blockRows(test_support::numberedCandidate(1));
   expected.resize(kRows);
   EXPECT_EQ(screen(), expected) << screenText();
   for (SHORT row : {SHORT{0}, SHORT{5}, SHORT{24}}) {
@@ -263,15 +246,15 @@ TEST_F(VotelistTest, ClearsTheScreenInTheColoursAtTheCursorWithoutBlinking) {
 
 TEST_F(VotelistTest, KeysWithoutACharacterEndTwoPausesAndModifiersAloneNone) {
   ASSERT_NO_FATAL_FAILURE(list(8));
-  ASSERT_TRUE(waitsAfter(candidate(1)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
   session_->type({kShiftAlone});
-  ASSERT_TRUE(waitsAfter(candidate(1)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
   session_->type({kF11});
-  ASSERT_TRUE(waitsAfter(candidate(3)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(3)));
   session_->type({kCtrlHome});
-  ASSERT_TRUE(waitsAfter(candidate(5)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(5)));
   session_->type({kAltQ});
-  ASSERT_TRUE(waitsAfter(candidate(7)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(7)));
   // A repeat count of two is two presses.
   session_->type({{'X', 0x2D, L'x', 0, 2}});
   EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
@@ -279,20 +262,20 @@ TEST_F(VotelistTest, KeysWithoutACharacterEndTwoPausesAndModifiersAloneNone) {
 }
 
 TEST_F(VotelistTest, KeysTypedAheadCarryTheListingToTheEnd) {
-  ASSERT_NO_FATAL_FAILURE(writeVotes(records(6)));
+  ASSERT_NO_FATAL_FAILURE(writeVotes(test_support::numberedRecords(6)));
   ASSERT_NO_FATAL_FAILURE(start());
   session_->type({kX, kX, kX, kX, kX, kX});
   EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
   Rows last = blockAboveCursor();
-  EXPECT_EQ(last, blockRows(candidate(6))) << screenText();
+  EXPECT_EQ(last, blockRows(test_support::numberedCandidate(6))) << screenText();
   EXPECT_TRUE(modesAndColoursPutBack());
 }
 
 TEST_F(VotelistTest, BreakKeyAtTheSecondPauseShowsCaretCAndEndsWith255) {
   ASSERT_NO_FATAL_FAILURE(list(3));
-  ASSERT_TRUE(waitsAfter(candidate(1)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
   session_->type({kX});
-  ASSERT_TRUE(waitsAfter(candidate(2)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(2)));
   // Keys typed after the break key die with the run.
   session_->type({kCtrlC, kX, kX});
   EXPECT_EQ(session_->waitForExit(), 255u) << screenText();
@@ -307,7 +290,7 @@ TEST_F(VotelistTest, BreakKeyAtTheSecondPauseShowsCaretCAndEndsWith255) {
 // key ends the pause, and the next block stops at its first line.
 TEST_F(VotelistTest, CtrlCTypedBehindAKeyEndsTheRunAtTheLineAfterThatKey) {
   ASSERT_NO_FATAL_FAILURE(list(3));
-  ASSERT_TRUE(waitsAfter(candidate(1)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
   session_->type({kX, kCtrlC, kX});
   EXPECT_EQ(session_->waitForExit(), 255u) << screenText();
   EXPECT_EQ(screen()[10], L"^C") << screenText();
@@ -349,7 +332,7 @@ void cutTo(const fs::path& file, LONGLONG size) {
 
 TEST_F(VotelistTest, FileCutShortAfterTheCountIsRuntimeError100) {
   ASSERT_NO_FATAL_FAILURE(list(3));
-  ASSERT_TRUE(waitsAfter(candidate(1)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
   ASSERT_NO_FATAL_FAILURE(cutTo(voteFile(), 480 + 100));
   session_->type({kX});
   EXPECT_EQ(session_->waitForExit(), 100u) << screenText();
@@ -359,13 +342,13 @@ TEST_F(VotelistTest, FileCutShortAfterTheCountIsRuntimeError100) {
 
 TEST_F(VotelistTest, StandardOutputRedirectedHoldsOnlyTheReport) {
   const fs::path output = directory_ / "out.txt";
-  ASSERT_NO_FATAL_FAILURE(writeVotes(records(2)));
+  ASSERT_NO_FATAL_FAILURE(writeVotes(test_support::numberedRecords(2)));
   ASSERT_NO_FATAL_FAILURE(start(output));
-  ASSERT_TRUE(waitsAfter(candidate(1)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
   ASSERT_NO_FATAL_FAILURE(cutTo(voteFile(), 480));
   session_->type({kX});
   EXPECT_EQ(session_->waitForExit(), 100u) << screenText();
-  Rows expected = blockRows(candidate(1));
+  Rows expected = blockRows(test_support::numberedCandidate(1));
   expected.resize(kRows);
   EXPECT_EQ(screen(), expected) << screenText();
   std::ifstream file(output, std::ios::binary);
@@ -375,7 +358,7 @@ TEST_F(VotelistTest, StandardOutputRedirectedHoldsOnlyTheReport) {
 }
 
 TEST_F(VotelistTest, CommentAsWideAsTheScreenIsFollowedByAnEmptyRow) {
-  test_support::CandidateFields full = candidate(1);
+  test_support::CandidateFields full = test_support::numberedCandidate(1);
   full.generalComment = std::string(kColumns, 'w');
   ASSERT_NO_FATAL_FAILURE(writeVotes({test_support::buildRecord(full)}));
   ASSERT_NO_FATAL_FAILURE(start());
@@ -405,7 +388,7 @@ TEST_F(VotelistTest, ATallBufferKeepsItsHistoryAndTheListingScrollsInTheWindow) 
 
 // The screen is as wide as the window, not the buffer behind it.
 TEST_F(VotelistTest, TheWidthIsTheWindowsWhereTheBufferIsWider) {
-  test_support::CandidateFields full = candidate(1);
+  test_support::CandidateFields full = test_support::numberedCandidate(1);
   full.generalComment = std::string(kColumns, 'w');
   ASSERT_NO_FATAL_FAILURE(writeVotes({test_support::buildRecord(full)}));
   wintest::LaunchOptions options = launchOptions();
@@ -422,12 +405,12 @@ TEST_F(VotelistTest, TheWidthIsTheWindowsWhereTheBufferIsWider) {
 }
 
 TEST_F(VotelistTest, NewWidthCountsFromTheBufferSizeEvent) {
-  test_support::CandidateFields wide = candidate(2);
+  test_support::CandidateFields wide = test_support::numberedCandidate(2);
   wide.generalComment = std::string(60, 'w');
-  ASSERT_NO_FATAL_FAILURE(
-      writeVotes({test_support::buildRecord(candidate(1)), test_support::buildRecord(wide)}));
+  ASSERT_NO_FATAL_FAILURE(writeVotes({test_support::buildRecord(test_support::numberedCandidate(1)),
+                                      test_support::buildRecord(wide)}));
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(waitsAfter(candidate(1)));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
   session_->narrowTo(40);
   session_->type({kX});
   ASSERT_TRUE(session_->waitUntilWaiting());
