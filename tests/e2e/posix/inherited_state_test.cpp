@@ -85,13 +85,7 @@ using e2e::PrintTo;
 class InheritedStateTest : public ::testing::Test {
  protected:
   // SIGQUIT dumps core by default; the tests want the signal, not the file.
-  static void SetUpTestSuite() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_CORE, &limit) == 0) {
-      limit.rlim_cur = 0;
-      ::setrlimit(RLIMIT_CORE, &limit);
-    }
-  }
+  static void SetUpTestSuite() { noCoreFiles(); }
 
   void SetUp() override {
     ASSERT_EQ(0, directory.write(records(3)));

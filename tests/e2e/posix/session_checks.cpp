@@ -1,5 +1,6 @@
 #include "session_checks.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -108,6 +109,14 @@ std::string fileContents(const std::string& path) {
     return ::testing::AssertionFailure() << "the modification time of " << path_ << " changed";
   }
   return ::testing::AssertionSuccess();
+}
+
+void noCoreFiles() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_CORE, &limit) == 0) {
+    limit.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &limit);
+  }
 }
 
 }  // namespace e2e

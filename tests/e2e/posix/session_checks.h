@@ -41,6 +41,10 @@ std::string show(const Rows& rows);
 // The whole of a file, or "" if it cannot be read.
 std::string fileContents(const std::string& path);
 
+// No core files from the programs this process starts from now on (their
+// soft limit is inherited): a test that makes one dump core wants the signal.
+void noCoreFiles();
+
 // A file the program must only read: its bytes and modification time when
 // watched, compared with what it holds when checked.
 class WatchedFile {
