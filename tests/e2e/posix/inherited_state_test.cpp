@@ -169,10 +169,7 @@ TEST_F(InheritedStateTest, CtrlZSuspendsWithEverySignalBlocked) {
   options.jobControl = true;
   ASSERT_NO_FATAL_FAILURE(startAtFirstPause(options));
   session->type("\x1a");
-  std::optional<JobEvent> event = session->waitJobEvent();
-  ASSERT_TRUE(event) << "the job-control parent saw nothing";
-  ASSERT_EQ(event->kind, JobEvent::Kind::stopped);
-  EXPECT_TRUE(modesRestored(*session)) << "while stopped";
+  ASSERT_TRUE(stoppedWithModesRestored(*session));
   session->resume();
   ASSERT_TRUE(waitsAfter(1));
   session->type("\x03");
@@ -255,10 +252,7 @@ TEST_F(InheritedStateTest, CtrlZSuspendsWhateverTheUsersSuspendCharacter) {
   session->type("\x19");
   ASSERT_TRUE(waitsAfter(2));
   session->type("\x1a");
-  std::optional<JobEvent> event = session->waitJobEvent();
-  ASSERT_TRUE(event) << "the job-control parent saw nothing";
-  ASSERT_EQ(event->kind, JobEvent::Kind::stopped);
-  EXPECT_TRUE(modesRestored(*session)) << "while stopped";
+  ASSERT_TRUE(stoppedWithModesRestored(*session));
   session->resume();
   ASSERT_TRUE(waitsAfter(2));
   session->type("\x03");

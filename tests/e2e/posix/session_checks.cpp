@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -78,6 +79,20 @@ std::string show(const Rows& rows) {
   if (sameTerminalModes(*now, session.initialModes())) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "left " << describe(*now) << ", found " << describe(session.initialModes());
+}
+
+::testing::AssertionResult stoppedWithModesRestored(PtySession& session) {
+  std::optional<JobEvent> event = session.waitJobEvent();
+  if (!event) return ::testing::AssertionFailure() << "the job-control parent saw nothing";
+  if (event->kind != JobEvent::Kind::stopped) {
+    return ::testing::AssertionFailure() << "the program did not stop";
+  }
+  if (event->stopSignal != SIGTSTP) {
+    return ::testing::AssertionFailure() << "stopped by signal " << event->stopSignal;
+  }
+  ::testing::AssertionResult restored = modesRestored(session);
+  if (!restored) return ::testing::AssertionFailure() << "while stopped: " << restored.message();
+  return ::testing::AssertionSuccess();
 }
 
 std::string fileContents(const std::string& path) {

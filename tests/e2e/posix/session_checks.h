@@ -37,6 +37,9 @@ std::string show(const Rows& rows);
 ::testing::AssertionResult endsWith(PtySession& session, ExitStatus expected);
 // The terminal has the settings it had before the program started.
 ::testing::AssertionResult modesRestored(const PtySession& session);
+// The job-control parent saw the program stop by SIGTSTP, and the terminal's
+// modes are those it was found with: what Ctrl-Z must leave.
+::testing::AssertionResult stoppedWithModesRestored(PtySession& session);
 
 // The whole of a file, or "" if it cannot be read.
 std::string fileContents(const std::string& path);

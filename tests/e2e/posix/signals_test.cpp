@@ -264,14 +264,9 @@ class SuspendTest : public SignalTest, public ::testing::WithParamInterface<Susp
   void suspendAtFirstPause() {
     ASSERT_NO_FATAL_FAILURE(startAtFirstPause(true));
     GetParam().suspend(*session);
-    std::optional<JobEvent> event = session->waitJobEvent();
-    ASSERT_TRUE(event) << "the job-control parent saw nothing";
-    ASSERT_EQ(event->kind, JobEvent::Kind::stopped);
-    EXPECT_EQ(event->stopSignal, SIGTSTP);
+    ASSERT_TRUE(stoppedWithModesRestored(*session));
     std::optional<termios> stopped = session->terminalModes();
     ASSERT_TRUE(stopped);
-    EXPECT_TRUE(sameTerminalModes(*stopped, session->initialModes()))
-        << "while stopped: " << describe(*stopped);
     EXPECT_TRUE(isCooked(*stopped));
   }
 };

@@ -160,13 +160,7 @@ TEST_F(SlowOpenTest, ResizeLetsTheOpenGoOnAndTheListingTakesTheNewWidth) {
 TEST_F(SlowOpenTest, CtrlZStopsWithTheTerminalRestoredAndTheOpenGoesOnAfterTheResume) {
   ASSERT_NO_FATAL_FAILURE(startWaitingInOpen(true));
   session->type("\x1a");
-  std::optional<JobEvent> event = session->waitJobEvent();
-  ASSERT_TRUE(event) << "the job-control parent saw nothing";
-  ASSERT_EQ(event->kind, JobEvent::Kind::stopped);
-  std::optional<termios> stopped = session->terminalModes();
-  ASSERT_TRUE(stopped);
-  EXPECT_TRUE(sameTerminalModes(*stopped, session->initialModes()))
-      << "while stopped: " << describe(*stopped);
+  ASSERT_TRUE(stoppedWithModesRestored(*session));
   long long before = contextSwitches(session->programPid());
   session->resume();
   EXPECT_TRUE(rawAgain());

@@ -135,11 +135,7 @@ TEST_F(StalledTerminalTest, CtrlZStopsTheRunWithTheTerminalRestored) {
   ASSERT_NO_FATAL_FAILURE(startStalled(true));
   session->type("\x1a");
   ASSERT_TRUE(reachesState(session->programPid(), 'T'));
-  std::optional<JobEvent> event = session->waitJobEvent();
-  ASSERT_TRUE(event) << "the job-control parent saw nothing";
-  ASSERT_EQ(event->kind, JobEvent::Kind::stopped);
-  EXPECT_EQ(event->stopSignal, SIGTSTP);
-  EXPECT_TRUE(modesRestored(*session)) << "while stopped";
+  ASSERT_TRUE(stoppedWithModesRestored(*session));
 
   // Resumed, it takes raw mode back and goes on where it was.
   session->resume();
