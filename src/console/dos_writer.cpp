@@ -7,6 +7,10 @@
 
 #include "console/cp437.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace console {
 namespace {
 
@@ -64,25 +68,79 @@ char* putGlyph(char byte, char* next) {
   return next + glyph.size;
 }
 
+// The last `count` (1 to 7) bytes before `end` as the first bytes of a word,
+// the rest 0: read as the word that ends at `end`, so nothing past the text
+// is read, and moved so that they stand where a word read from them would.
+std::uint64_t lastBytesAsWord(const char* end, std::size_t count) {
+  std::uint64_t word;
+  std::memcpy(&word, end - 8, 8);
+  unsigned drop = 8 * static_cast<unsigned>(8 - count);
+  return std::endian::native == std::endian::little ? word >> drop : word << drop;
+}
+
+#if defined(__SSE2__)
+// How many of the 16 bytes at `at` are printable ASCII before the first that
+// is not (16 when all are). As signed bytes, printable ASCII is 0x20 to 0x7E
+// and the bytes of 0x80 and up are below 0.
+std::size_t printableAsciiOf16(const char* at) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                    _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  auto others = static_cast<unsigned>(~_mm_movemask_epi8(printable)) & 0xFFFFu;
+  return others == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(others));
+}
+#endif
+
+// Copies one block of bytes from `at` to `next`, sixteen where the processor
+// compares sixteen at once, else eight, and returns how many of them are
+// printable ASCII before the first that is not; `whole` says whether all of
+// the block was. The last bytes of a text of eight or more are taken as a
+// block read as the word that ends with them; a text shorter than that has
+// no block: 0.
+std::size_t copyAsciiBlock(const char* text, const char* at, const char* end, char* next,
+                           bool& whole) {
+  auto left = static_cast<std::size_t>(end - at);
+#if defined(__SSE2__)
+  if (left >= 16) {
+    std::size_t ascii = printableAsciiOf16(at);
+    std::memcpy(next, at, 16);
+    whole = ascii == 16;
+    return ascii;
+  }
+#endif
+  std::uint64_t word;
+  if (left >= 8) {
+    std::memcpy(&word, at, 8);
+  } else if (end - text >= 8) {
+    word = lastBytesAsWord(end, left);
+  } else {
+    whole = false;
+    return 0;
+  }
+  // The 0 bytes after the last ones are marked: no more than they are kept.
+  std::size_t ascii = bytesBeforeFirstMark(notPrintableAscii(word));
+  std::memcpy(next, &word, 8);
+  whole = ascii == 8;
+  return ascii;
+}
+
 // Copies the glyphs of [at, end) to `next` and moves both on, stopping
-// before a console control. Printable ASCII is copied eight bytes at a time:
-// a word is copied whole and kept up to its first other byte, which goes
-// through the glyph table. The caller has made sure that every glyph of the
-// range stays inside the row; the word copied past what is kept lands in the
-// room the writer is given, five bytes for each byte of the text.
-void copyGlyphs(const char*& at, const char* end, char*& next) {
+// before a console control. Printable ASCII is copied a block at a time: the
+// block is copied whole and kept up to its first other byte. Bytes of 0x80
+// and up, never a control, go through the glyph table in one run. The caller
+// has made sure that every glyph of the range stays inside the row; the block
+// copied past what is kept lands in the room the writer is given, five bytes
+// for each byte of the text.
+void copyGlyphs(const char* text, const char*& at, const char* end, char*& next) {
   while (at < end) {
-    if (end - at >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, 8);
-      std::size_t ascii = bytesBeforeFirstMark(notPrintableAscii(word));
-      std::memcpy(next, at, 8);
-      at += ascii;
-      next += ascii;
-      if (ascii == 8) continue;
-    }
+    bool whole = false;
+    std::size_t ascii = copyAsciiBlock(text, at, end, next, whole);
+    at += ascii;
+    next += ascii;
+    if (whole || at == end) continue;
     if (kGlyphs[static_cast<unsigned char>(*at)].size == 0) return;
     next = putGlyph(*at++, next);
+    while (at < end && static_cast<unsigned char>(*at) >= 0x80) next = putGlyph(*at++, next);
   }
 }
 
@@ -101,7 +159,7 @@ char* DosWriter::write(std::string_view text, char* next) {
     auto inRow = static_cast<std::size_t>(cursor.glyphsBeforeRowEnd());
     const char* rowStop = static_cast<std::size_t>(end - at) > inRow ? at + inRow : end;
     const char* runStart = at;
-    copyGlyphs(at, rowStop, next);
+    copyGlyphs(text.data(), at, rowStop, next);
     cursor.advance(static_cast<int>(at - runStart));
     if (at == end) break;
     char byte = *at++;
