@@ -183,8 +183,6 @@ ConsoleStatus TerminalOwner::release() {
   return error == 0 ? ConsoleStatus::success() : ConsoleStatus::failure(error);
 }
 
-ConsoleStatus TerminalOwner::takeNoted() { return actOnSignals(false); }
-
 ConsoleStatus TerminalOwner::endWithBreak() { return actOnBreak(false); }
 
 // `writeBlocked`: the terminal has stopped taking the output waiting for it.

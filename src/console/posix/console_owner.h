@@ -25,6 +25,7 @@
 #include "console/dos_writer.h"
 #include "console/key_queue.h"
 #include "console/pc_keys.h"
+#include "console/posix/signals.h"
 #include "console/posix/terminal.h"
 
 namespace console {
@@ -44,7 +45,10 @@ class TerminalOwner {
   ConsoleStatus clearScreen();
   ConsoleStatus writeLine(std::string_view text);
   ConsoleStatus sendOutput();
-  ConsoleStatus takeNoted();
+  // Asked before every line and key: when nothing was noted, one load.
+  ConsoleStatus takeNoted() {
+    return anySignalNoted() ? actOnSignals(false) : ConsoleStatus::success();
+  }
   bool takeKey(KeyCodes& codes);
   bool inputAtHand();
   ConsoleStatus waitForInput();

@@ -7,15 +7,15 @@
 #include <csignal>
 
 namespace console {
+
+volatile std::sig_atomic_t gAnySignalNoted = 0;
+
 namespace {
 
 volatile std::sig_atomic_t gBreakKey = 0;
 volatile std::sig_atomic_t gSuspend = 0;
 volatile std::sig_atomic_t gResumed = 0;
 volatile std::sig_atomic_t gResized = 0;
-// Set after any of the four: most looks find nothing, and one load says so.
-volatile std::sig_atomic_t gAnyNoted = 0;
-
 int gWakeRead = -1;
 int gWakeWrite = -1;
 // Read by the ending handlers; set before they are installed.
@@ -77,7 +77,7 @@ void noteSignal(int signalNumber) {
     case SIGWINCH: gResized = 1; break;
     default: break;
   }
-  gAnyNoted = 1;
+  gAnySignalNoted = 1;
   wake();
 }
 
@@ -219,10 +219,10 @@ void drainSignalWakeFd() {
 
 NotedSignals takeNotedSignals() {
   NotedSignals noted;
-  if (gAnyNoted == 0) return noted;
+  if (gAnySignalNoted == 0) return noted;
   // Cleared before the notes are taken: a signal that comes meanwhile sets it
   // again, and is taken now or at the next call.
-  gAnyNoted = 0;
+  gAnySignalNoted = 0;
   noted.breakKey = take(gBreakKey);
   noted.suspend = take(gSuspend);
   noted.resumed = take(gResumed);

@@ -15,6 +15,8 @@
 
 #include <termios.h>
 
+#include <csignal>
+
 namespace console {
 
 struct NotedSignals {
@@ -41,6 +43,10 @@ void removeSignalHandlers();
 // already acted on only makes one wait look again.
 int signalWakeFd();
 void drainSignalWakeFd();
+// Set by the handler of any of the four noted signals, cleared by
+// takeNotedSignals: most looks find nothing, and one load says so.
+extern volatile std::sig_atomic_t gAnySignalNoted;
+inline bool anySignalNoted() { return gAnySignalNoted != 0; }
 // What has been noted since the last call; clears the notes. Costs no system
 // call, so it can be asked before every console operation.
 NotedSignals takeNotedSignals();
