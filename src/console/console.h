@@ -51,7 +51,9 @@ namespace console {
 //   once; false when none is at hand. Reports that are no key press on the
 //   PC (a key let go, a modifier alone) are never yielded.
 // - inputAtHand(): whether more input can be taken from the keyboard right
-//   now, without waiting.
+//   now, without waiting. An owner may say false when it only thinks so (its
+//   last read emptied the keyboard): the output then goes out before the
+//   input is taken, which is never wrong.
 // - waitForInput(): waits until input comes or something is noted, and takes
 //   the input; it may return with no key taken.
 // - endWithBreak(): discards the keys typed ahead, writes out what the

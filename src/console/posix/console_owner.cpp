@@ -113,6 +113,10 @@ bool TerminalOwner::takeKey(KeyCodes& codes) {
 }
 
 bool TerminalOwner::inputAtHand() {
+  // A read that took less than it asked for found the terminal's input empty:
+  // at a pause that is so, and the look would cost a system call for nothing.
+  // Input that came since is taken after the output has gone out.
+  if (!lastReadFilled_) return false;
   pollfd fds[2] = {{terminal_.fd(), POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
   return ::poll(fds, 2, 0) > 0;
 }
@@ -146,6 +150,7 @@ ConsoleStatus TerminalOwner::readInput() {
   inputStart_ = 0;
   std::size_t room = std::min(kReadChunk, input_.size() - inputEnd_);
   ssize_t got = ::read(terminal_.fd(), input_.data() + inputEnd_, room);
+  lastReadFilled_ = got == static_cast<ssize_t>(room);
   if (got > 0) {
     inputEnd_ += static_cast<std::size_t>(got);
     decodeInput(true);

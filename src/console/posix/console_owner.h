@@ -110,6 +110,7 @@ class TerminalOwner {
   std::array<std::uint8_t, 2 * kReadChunk> input_;
   std::size_t inputStart_ = 0;  // the first byte not yet decoded
   std::size_t inputEnd_ = 0;
+  bool lastReadFilled_ = false;  // the last read took all the room it was given
   KeyQueue<256> keys_;
   bool started_ = false;
 };
