@@ -1,5 +1,6 @@
 #include "votes/render_vote_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -21,12 +22,17 @@ void labelled(CountedString& line, std::string_view label, const CountedString& 
   line.append(text.view());
 }
 
-// The label and the vote count in signed decimal of the smallest width.
+// Both counts' labels are this long: the label is copied as a fixed block.
+constexpr std::size_t kCountLabelSize = 7;
+static_assert(kYesLabel.size() == kCountLabelSize && kNoLabel.size() == kCountLabelSize);
+
+// The label and the vote count in signed decimal of the smallest width, made
+// in place and kept in one copy.
 void voteCount(CountedString& line, std::string_view label, std::int16_t votes) {
-  char digits[8];
-  std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, votes);
-  line.assign(label);
-  line.append({digits, static_cast<std::size_t>(written.ptr - digits)});
+  char text[kCountLabelSize + 6];  // the label, a sign and five digits
+  std::copy_n(label.data(), kCountLabelSize, text);
+  char* end = std::to_chars(text + kCountLabelSize, text + sizeof text, votes).ptr;
+  line.assign({text, static_cast<std::size_t>(end - text)});
 }
 
 }  // namespace
