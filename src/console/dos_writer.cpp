@@ -179,12 +179,4 @@ char* DosWriter::write(std::string_view text, char* next) {
   return next;
 }
 
-char* DosWriter::writeLine(std::string_view text, char* next) {
-  next = write(text, next);
-  cursor_.home();
-  *next++ = '\r';
-  *next++ = '\n';
-  return next;
-}
-
 }  // namespace console

@@ -35,7 +35,13 @@ class DosWriter {
   // returns their end; `out` has room for mostBytesFor(text.size()).
   char* write(std::string_view text, char* out);
   // `text` followed by a carriage return and a line feed.
-  char* writeLine(std::string_view text, char* out);
+  char* writeLine(std::string_view text, char* out) {
+    out = write(text, out);
+    cursor_.home();
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+  }
 
  private:
   DosCursor cursor_;

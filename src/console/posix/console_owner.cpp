@@ -46,28 +46,14 @@ ConsoleStatus TerminalOwner::clearScreen() {
   return sendOutput();
 }
 
-char* TerminalOwner::buildPlace() {
-  std::size_t place = outputStart_ + outputWaiting_;
-  return output_.data() + (place < kOutputRing ? place : place - kOutputRing);
-}
-
-void TerminalOwner::keepBuilt(const char* place, const char* end) {
-  auto built = static_cast<std::size_t>(end - place);
-  auto pastRing = static_cast<std::size_t>(place - output_.data()) + built;
-  if (pastRing > kOutputRing) {
-    std::copy(output_.data() + kOutputRing, output_.data() + pastRing, output_.data());
-  }
-  outputWaiting_ += built;
-}
-
 void TerminalOwner::append(std::string_view bytes) {
   char* place = buildPlace();
   keepBuilt(place, std::copy(bytes.begin(), bytes.end(), place));
 }
 
-ConsoleStatus TerminalOwner::writeLine(std::string_view text) {
-  // A line is at most 255 bytes in the listing; a longer one is built in
-  // pieces, each once there is room for it.
+ConsoleStatus TerminalOwner::writeLineInPieces(std::string_view text) {
+  // A line longer than the listing's 255 bytes is built in pieces, each once
+  // there is room for it.
   for (;;) {
     std::string_view piece = text.substr(0, kLongestPiece);
     if (ConsoleStatus status = makeRoomFor(piece.size()); !status.ok()) return status;
@@ -76,8 +62,7 @@ ConsoleStatus TerminalOwner::writeLine(std::string_view text) {
     keepBuilt(place, text.empty() ? writer_.writeLine(piece, place) : writer_.write(piece, place));
     if (text.empty()) break;
   }
-  if (outputWaiting_ >= offerAt_) return offerOutput();
-  return ConsoleStatus::success();
+  return outputWaiting_ >= offerAt_ ? offerOutput() : ConsoleStatus::success();
 }
 
 // At the cap, the terminal is slower than the listing: it is given the time

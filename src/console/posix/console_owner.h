@@ -16,6 +16,7 @@
 // have not all come yet waits for them in the input buffer.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,17 @@ class TerminalOwner {
   ConsoleStatus start(const char* path = kControllingTerminal);
   ConsoleStatus start(int fd);
   ConsoleStatus clearScreen();
-  ConsoleStatus writeLine(std::string_view text);
+  // The listing's lines are built where they are written, in one go; a
+  // longer one, or one that meets the cap, takes the way in pieces.
+  ConsoleStatus writeLine(std::string_view text) {
+    if (text.size() > kLongestPiece ||
+        outputWaiting_ + DosWriter::mostBytesFor(text.size()) > kOutputCap) {
+      return writeLineInPieces(text);
+    }
+    char* place = buildPlace();
+    keepBuilt(place, writer_.writeLine(text, place));
+    return outputWaiting_ >= offerAt_ ? offerOutput() : ConsoleStatus::success();
+  }
   ConsoleStatus sendOutput();
   // Asked before every line and key: when nothing was noted, one load.
   ConsoleStatus takeNoted() {
@@ -79,6 +90,7 @@ class TerminalOwner {
   ConsoleStatus actOnBreak(bool writeBlocked);
   ConsoleStatus suspend();
   ConsoleStatus writeOut(WhenStalled whenStalled, std::size_t leaveWaiting = 0);
+  ConsoleStatus writeLineInPieces(std::string_view text);
   ConsoleStatus makeRoomFor(std::size_t textBytes);
   ConsoleStatus offerOutput();
   ConsoleStatus waitUntilWritable();
@@ -86,8 +98,18 @@ class TerminalOwner {
   void dropOutput();
   // Where the next output is built, and what was built there, from `place`
   // to `end`: the part built past the ring's end belongs at its start.
-  char* buildPlace();
-  void keepBuilt(const char* place, const char* end);
+  char* buildPlace() {
+    std::size_t place = outputStart_ + outputWaiting_;
+    return output_.data() + (place < kOutputRing ? place : place - kOutputRing);
+  }
+  void keepBuilt(const char* place, const char* end) {
+    auto built = static_cast<std::size_t>(end - place);
+    auto pastRing = static_cast<std::size_t>(place - output_.data()) + built;
+    if (pastRing > kOutputRing) {
+      std::copy(output_.data() + kOutputRing, output_.data() + pastRing, output_.data());
+    }
+    outputWaiting_ += built;
+  }
   void append(std::string_view bytes);
   void decodeInput(bool moreMayFollow);
   ConsoleStatus readInput();
