@@ -518,9 +518,29 @@ Token decodeToken(Bytes input, bool moreMayFollow) {
   return decodeUtf8Character(input, moreMayFollow);
 }
 
+// Most keys typed are printable ASCII, one byte each: their codes are worked
+// out once, the same way as every other key's.
+constexpr std::uint8_t kFirstPrintable = 0x20;
+constexpr std::uint8_t kLastPrintable = 0x7E;
+
+using PrintableCodes = std::array<KeyCodes, kLastPrintable - kFirstPrintable + 1>;
+
+PrintableCodes makePrintableCodes() {
+  PrintableCodes codes{};
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    codes[i] = pcCodes(pressOfByte(static_cast<std::uint8_t>(kFirstPrintable + i)));
+  }
+  return codes;
+}
+
+const PrintableCodes kPrintableCodes = makePrintableCodes();
+
 }  // namespace
 
 KeyDecodeResult decodeKey(std::span<const std::uint8_t> input, bool moreMayFollow) {
+  if (!input.empty() && input[0] >= kFirstPrintable && input[0] <= kLastPrintable) {
+    return {Kind::key, 1, kPrintableCodes[input[0] - kFirstPrintable]};
+  }
   const Token token = decodeToken(input, moreMayFollow);
   const KeyCodes codes = token.kind == Kind::key ? pcCodes(token.press) : KeyCodes{};
   return {token.kind, token.consumed, codes};
