@@ -94,7 +94,9 @@ std::size_t printableAsciiOf16(const char* at) {
 // Copies one block of bytes from `at` to `next`, sixteen where the processor
 // compares sixteen at once, else eight, and returns how many of them are
 // printable ASCII before the first that is not; `whole` says whether all of
-// the block was. The last bytes of a text of eight or more are taken as a
+// the block was. The rest of a range shorter than two blocks is looked at as
+// two blocks that overlap, its first and its last: when both are ASCII it is
+// copied whole. The last bytes of a text of eight or more are taken as a
 // block read as the word that ends with them; a text shorter than that has
 // no block: 0.
 std::size_t copyAsciiBlock(const char* text, const char* at, const char* end, char* next,
@@ -103,8 +105,13 @@ std::size_t copyAsciiBlock(const char* text, const char* at, const char* end, ch
 #if defined(__SSE2__)
   if (left >= 16) {
     std::size_t ascii = printableAsciiOf16(at);
-    std::memcpy(next, at, 16);
     whole = ascii == 16;
+    if (whole && left < 32 && printableAsciiOf16(end - 16) == 16) {
+      std::memcpy(next, at, 16);
+      std::memcpy(next + left - 16, end - 16, 16);
+      return left;
+    }
+    std::memcpy(next, at, 16);
     return ascii;
   }
 #endif
@@ -119,8 +126,17 @@ std::size_t copyAsciiBlock(const char* text, const char* at, const char* end, ch
   }
   // The 0 bytes after the last ones are marked: no more than they are kept.
   std::size_t ascii = bytesBeforeFirstMark(notPrintableAscii(word));
-  std::memcpy(next, &word, 8);
   whole = ascii == 8;
+  if (whole && left < 16) {
+    std::uint64_t last;
+    std::memcpy(&last, end - 8, 8);
+    if (notPrintableAscii(last) == 0) {
+      std::memcpy(next, &word, 8);
+      std::memcpy(next + left - 8, &last, 8);
+      return left;
+    }
+  }
+  std::memcpy(next, &word, 8);
   return ascii;
 }
 
