@@ -352,6 +352,10 @@ struct Timed {
   double seconds = 0;
   double user = 0;
   double system = 0;
+  // Times the program was made to give up its processor while it could have
+  // gone on (ru_nivcsw): mostly for the terminal's own buffer work, which the
+  // kernel runs where the writer runs. The benchmark's drain only.
+  double preempted = 0;
   std::uint64_t bytes = 0;
   std::uint64_t reads = 0;
   bench::IoCounts io;  // the benchmark's drain only
@@ -433,6 +437,7 @@ bool runOn(const Setup& setup, Drain drain, const std::vector<std::string>& argv
   timed.seconds = result.seconds;
   timed.user = seconds(result.usage.ru_utime);
   timed.system = seconds(result.usage.ru_stime);
+  timed.preempted = static_cast<double>(result.usage.ru_nivcsw);
   timed.bytes = result.bytes;
   timed.reads = result.reads;
   timed.io = result.io;
@@ -602,6 +607,7 @@ bool measureDrains(const Setup& setup) {
 struct PairFigures {
   std::vector<double> listSeconds, catSeconds, ratios;
   std::vector<double> listUser, listSystem, catUser, catSystem;
+  std::vector<double> listPreempted, catPreempted;
   std::vector<double> againstRatios, otherToCat;  // with --against
   Timed lastListed, lastCopied;
 };
@@ -636,6 +642,8 @@ bool measurePairs(const Setup& setup, const RecordSet& set, Drain drain, PairFig
     figures.listSystem.push_back(listed.system);
     figures.catUser.push_back(copied.user);
     figures.catSystem.push_back(copied.system);
+    figures.listPreempted.push_back(listed.preempted);
+    figures.catPreempted.push_back(copied.preempted);
     figures.lastListed = listed;
     figures.lastCopied = copied;
   }
@@ -653,16 +661,16 @@ bool measurePairs(const Setup& setup, const RecordSet& set, Drain drain, PairFig
   return true;
 }
 
-void printCosts(const char* who, const RecordSet& set, double user, double system,
+void printCosts(const char* who, const RecordSet& set, double user, double system, double preempted,
                 const Timed& run) {
   auto records = static_cast<double>(set.records);
   double perRecord = 1e6 / records;
   const bench::IoCounts& io = run.io;
   std::printf(
-      "  %-6s %-9s user %5.2f us  system %5.2f us  writes %6.3f  reads %6.3f  bytes/write %7.0f  "
-      "drain bytes/read %5.0f\n",
-      set.name, who, user * perRecord, system * perRecord, static_cast<double>(io.syscw) / records,
-      static_cast<double>(io.syscr) / records,
+      "  %-6s %-9s user %5.2f us  system %5.2f us  preempted %5.0f a run  writes %6.3f  "
+      "reads %6.3f  bytes/write %7.0f  drain bytes/read %5.0f\n",
+      set.name, who, user * perRecord, system * perRecord, preempted,
+      static_cast<double>(io.syscw) / records, static_cast<double>(io.syscr) / records,
       io.syscw > 0 ? static_cast<double>(io.wchar) / static_cast<double>(io.syscw) : 0.0,
       static_cast<double>(run.bytes) / static_cast<double>(run.reads));
 }
@@ -692,14 +700,14 @@ bool measureAllPairs(const Setup& setup) {
     }
   }
   std::printf(
-      "  per record: CPU, medians of the benchmark drain's pairs; calls, /proc/PID/io of its "
-      "last pair\n");
+      "  per record: CPU, medians of the benchmark drain's pairs, and the times a run was\n"
+      "  preempted (ru_nivcsw); calls, /proc/PID/io of its last pair\n");
   for (std::size_t s = 0; s < setup.sets.size(); ++s) {
     const PairFigures& figures = onBenchmarkDrain[s];
     printCosts("votelist", setup.sets[s], median(figures.listUser), median(figures.listSystem),
-               figures.lastListed);
+               median(figures.listPreempted), figures.lastListed);
     printCosts("cat", setup.sets[s], median(figures.catUser), median(figures.catSystem),
-               figures.lastCopied);
+               median(figures.catPreempted), figures.lastCopied);
   }
   return true;
 }
