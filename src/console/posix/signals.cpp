@@ -16,6 +16,7 @@ volatile std::sig_atomic_t gBreakKey = 0;
 volatile std::sig_atomic_t gSuspend = 0;
 volatile std::sig_atomic_t gResumed = 0;
 volatile std::sig_atomic_t gResized = 0;
+
 int gWakeRead = -1;
 int gWakeWrite = -1;
 // Read by the ending handlers; set before they are installed.
