@@ -26,15 +26,6 @@ std::vector<test_support::RecordBytes> twoRecords() {
   return {first, test_support::buildRecord(fields)};
 }
 
-// The program at `name` in /usr/bin or /bin, or "" when there is none.
-std::string systemProgram(const std::string& name) {
-  for (const char* directory : {"/usr/bin/", "/bin/"}) {
-    std::string path = directory + name;
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "";
-}
-
 class FaultTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(0, directory.write(twoRecords())); }

@@ -101,20 +101,7 @@ class InheritedStateTest : public ::testing::Test {
   // The block of record `number` is the last thing written, and the program
   // sits waiting for a key after it.
   ::testing::AssertionResult waitsAfter(int number) {
-    std::string comment = candidate(number).generalComment;
-    if (!session->waitFor([&](const PtySession& s) {
-          Rows rows = s.transcript();
-          return !rows.empty() && rows.back() == comment;
-        })) {
-      return ::testing::AssertionFailure() << "no pause after \"" << comment << "\"; shown:\n"
-                                           << show(session->transcript());
-    }
-    if (::testing::AssertionResult waiting = waitsForKey(*session); !waiting) return waiting;
-    if (session->transcript().back() != comment) {
-      return ::testing::AssertionFailure() << "went on past \"" << comment << "\"; shown:\n"
-                                           << show(session->transcript());
-    }
-    return ::testing::AssertionSuccess();
+    return waitsAfterRow(*session, candidate(number).generalComment);
   }
 
   ::testing::AssertionResult endsWithBreakKey() {

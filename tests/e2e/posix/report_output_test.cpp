@@ -30,15 +30,6 @@ std::vector<test_support::RecordBytes> twoRecords() {
   return {first, test_support::buildRecord(fields)};
 }
 
-// The program at `name` in /usr/bin or /bin, or "" when there is none.
-std::string systemProgram(const std::string& name) {
-  for (const char* directory : {"/usr/bin/", "/bin/"}) {
-    std::string path = directory + name;
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "";
-}
-
 // Asleep in a poll that has a timeout: not the wait for a key.
 bool pollsWithTimeout(pid_t pid) {
   bool inPoll = test_support::sleepsInSystemCall(pid, SYS_ppoll);

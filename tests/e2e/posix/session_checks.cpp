@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -62,6 +63,22 @@ std::string show(const Rows& rows) {
                                        << show(session.transcript());
 }
 
+::testing::AssertionResult waitsAfterRow(PtySession& session, const std::string& lastRow) {
+  if (!session.waitFor([&](const PtySession& s) {
+        Rows rows = s.transcript();
+        return !rows.empty() && rows.back() == lastRow;
+      })) {
+    return ::testing::AssertionFailure() << "no pause after \"" << lastRow << "\"; shown:\n"
+                                         << show(session.transcript());
+  }
+  if (::testing::AssertionResult waiting = waitsForKey(session); !waiting) return waiting;
+  if (session.transcript().back() != lastRow) {
+    return ::testing::AssertionFailure() << "went on past \"" << lastRow << "\"; shown:\n"
+                                         << show(session.transcript());
+  }
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult endsWith(PtySession& session, ExitStatus expected) {
   std::optional<ExitStatus> status = session.waitExit();
   if (!status) return ::testing::AssertionFailure() << "still running";
@@ -98,6 +115,14 @@ std::string show(const Rows& rows) {
 std::string fileContents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string systemProgram(const std::string& name) {
+  for (const char* directory : {"/usr/bin/", "/bin/"}) {
+    std::string path = directory + name;
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return "";
 }
 
 ::testing::AssertionResult WatchedFile::watch(const std::string& path) {

@@ -33,6 +33,8 @@ std::string show(const Rows& rows);
 ::testing::AssertionResult waitsForKey(PtySession& session);
 // Shows `expected` and waits there for a key, with nothing written past it.
 ::testing::AssertionResult waitsShowing(PtySession& session, const Rows& expected);
+// The last row written is `lastRow`, and the program waits there for a key.
+::testing::AssertionResult waitsAfterRow(PtySession& session, const std::string& lastRow);
 // The program ends, and ends as `expected` says.
 ::testing::AssertionResult endsWith(PtySession& session, ExitStatus expected);
 // The terminal has the settings it had before the program started.
@@ -43,6 +45,9 @@ std::string show(const Rows& rows);
 
 // The whole of a file, or "" if it cannot be read.
 std::string fileContents(const std::string& path);
+
+// The program at `name` in /usr/bin or /bin, or "" when there is none.
+std::string systemProgram(const std::string& name);
 
 // No core files from the programs this process starts from now on (their
 // soft limit is inherited): a test that makes one dump core wants the signal.

@@ -117,20 +117,7 @@ class SignalTest : public ::testing::Test {
   // The block ending in `comment` is the last thing written, and the program
   // sits waiting for a key after it.
   ::testing::AssertionResult waitsAfter(const std::string& comment) {
-    bool shown = session->waitFor([&](const PtySession& s) {
-      Rows rows = s.transcript();
-      return !rows.empty() && rows.back() == comment;
-    });
-    if (!shown) {
-      return ::testing::AssertionFailure() << "no pause after \"" << comment << "\"; shown:\n"
-                                           << show(session->transcript());
-    }
-    if (::testing::AssertionResult waiting = waitsForKey(*session); !waiting) return waiting;
-    if (session->transcript().back() != comment) {
-      return ::testing::AssertionFailure() << "went on past \"" << comment << "\"; shown:\n"
-                                           << show(session->transcript());
-    }
-    return ::testing::AssertionSuccess();
+    return waitsAfterRow(*session, comment);
   }
 
   ::testing::AssertionResult backInRawMode() {
