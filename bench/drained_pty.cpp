@@ -16,7 +16,6 @@ namespace bench {
 namespace {
 
 constexpr std::size_t kKeyChunk = 4096;
-constexpr char kBreakKey = '\x03';
 
 IoCounts readIoCounts(pid_t pid) {
   IoCounts counts;
@@ -133,16 +132,15 @@ void DrainedPty::read() {
   readerEnded_.notify_all();
 }
 
-void DrainedPty::feed(std::size_t count, Clock::time_point until, char key) {
+void DrainedPty::feed(std::size_t count) {
   struct Done {
     std::atomic<bool>& flag;
     ~Done() { flag.store(true); }
   } done{feederDone_};
   outputBegun_.wait(false);
-  const std::string keys(kKeyChunk, key);
-  bool endless = until != Clock::time_point::max();
-  while ((endless && Clock::now() < until) || (!endless && count > 0)) {
-    std::size_t chunk = endless ? keys.size() : std::min(count, keys.size());
+  const std::string keys(kKeyChunk, 'x');
+  while (count > 0) {
+    std::size_t chunk = std::min(count, keys.size());
     ssize_t put = ::write(master_, keys.data(), chunk);
     if (put < 0 && errno == EINTR) {
       if (stopFeeding_.load()) return;
@@ -154,7 +152,7 @@ void DrainedPty::feed(std::size_t count, Clock::time_point until, char key) {
       return;
     }
     keysTyped_.fetch_add(static_cast<std::uint64_t>(put), std::memory_order_relaxed);
-    if (!endless) count -= static_cast<std::size_t>(put);
+    count -= static_cast<std::size_t>(put);
   }
 }
 
@@ -189,17 +187,7 @@ void DrainedPty::stopFeeder() {
 
 void DrainedPty::typeKeys(std::size_t count) {
   awaitFeeder();
-  feeder_ = std::thread(&DrainedPty::feed, this, count, Clock::time_point::max(), 'x');
-}
-
-void DrainedPty::typeKeysUntil(Clock::time_point until) {
-  awaitFeeder();
-  feeder_ = std::thread(&DrainedPty::feed, this, 0, until, 'x');
-}
-
-void DrainedPty::typeBreak() {
-  awaitFeeder();
-  feeder_ = std::thread(&DrainedPty::feed, this, 1, Clock::time_point::max(), kBreakKey);
+  feeder_ = std::thread(&DrainedPty::feed, this, count);
 }
 
 bool DrainedPty::waitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {

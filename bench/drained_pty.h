@@ -77,10 +77,6 @@ class DrainedPty {
   // has put the terminal in raw mode, so nothing is echoed or held for a
   // line), from the feeder thread, in blocking 4 KiB writes.
   void typeKeys(std::size_t count);
-  // Types keys without end until `until`.
-  void typeKeysUntil(Clock::time_point until);
-  // The break key.
-  void typeBreak();
   std::uint64_t keysTyped() const { return keysTyped_.load(std::memory_order_relaxed); }
 
   // Waits until output has come and then been still for `quiet`; false when
@@ -94,7 +90,7 @@ class DrainedPty {
 
  private:
   void read();
-  void feed(std::size_t count, Clock::time_point until, char key);
+  void feed(std::size_t count);
   void joinFeeder();
   // Waits for the feeder to type all it was given, or for the terminal to close.
   void awaitFeeder();

@@ -85,8 +85,6 @@ constexpr milliseconds kRunLimit{60000};
 // Output still this long, with no key left to take, means the program waits at a pause.
 constexpr milliseconds kQuietAtPause{300};
 constexpr milliseconds kIdleWait{2000};
-// How long keys are typed into the million-record listing before the break key.
-constexpr milliseconds kMillionTyping{1000};
 // The pauses of one latency run counted, after those that are not, and the
 // sleep before each key, so that the program is asleep at its pause as it
 // would be for a person.
@@ -898,8 +896,8 @@ bool measureLatency(const Setup& setup) {
 // ---------------------------------------------------------------- memory and the idle pause
 
 // The peak resident set (VmHWM) of votelist while it still runs: at its last
-// pause for the smaller files, after a fixed time of typed keys for the
-// million records. The end itself allocates nothing.
+// pause, after a key for every pause before it. The end itself allocates
+// nothing.
 bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t records, long& peak) {
   DrainedPty session;
   std::string what = "votelist in " + dir.filename().string();
@@ -920,51 +918,22 @@ bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t record
   return true;
 }
 
-bool peakOfMillion(const Setup& setup, long& peak, std::uint64_t& listed) {
-  DrainedPty session;
-  std::string what = "votelist in " + setup.millionRecords.filename().string();
-  if (std::string error;
-      !session.start({setup.votelist}, setup.millionRecords.string(), false, kNormalDrain, error)) {
-    return fail(what, error);
-  }
-  Clock::time_point until = Clock::now() + kMillionTyping;
-  session.typeKeysUntil(until);
-  std::this_thread::sleep_until(until);
-  peak = statusKiB(session.pid(), "VmHWM:");
-  if (peak < 0) return fail(what, "it ended before the break key");
-  session.typeBreak();
-  RunResult result;
-  std::string failure;
-  if (!session.finish(result, failure, kRunLimit)) return fail(what, failure);
-  if (!WIFEXITED(result.waitStatus) || WEXITSTATUS(result.waitStatus) != 255) {
-    return fail(what, "ended with " + describeStatus(result.waitStatus));
-  }
-  // Every record of the file is zero bytes, so every block is the same.
-  std::vector<std::string> block = renderedBlocks({test_support::RecordBytes{}});
-  listed = result.bytes / block[0].size();
-  return true;
-}
-
 bool measureMemory(const Setup& setup) {
   long one = 0;
   long all = 0;
   long million = 0;
-  std::uint64_t millionListed = 0;
   printSection("peak RSS of votelist (VmHWM, read while it runs)");
   if (!peakAtLastPause(setup, setup.oneRecord, 1, one) ||
       !peakAtLastPause(setup, setup.sets.back().dir, kManyRecords, all) ||
-      !peakOfMillion(setup, million, millionListed)) {
+      !peakAtLastPause(setup, setup.millionRecords, kMillionRecords, million)) {
     return false;
   }
   std::printf("  %12s %15s %18s %12s\n", "1 record", "32,767 records", "1,000,000 records",
               "largest gap");
   std::printf("  %8ld KiB %11ld KiB %14ld KiB %8ld KiB\n", one, all, million,
               std::max({one, all, million}) - std::min({one, all, million}));
-  std::printf(
-      "  (32,767 %s records; the million-record file is sparse, listed with keys typed for %.0f "
-      "s: about %llu records, then the break key)\n",
-      setup.sets.back().name, std::chrono::duration<double>(kMillionTyping).count(),
-      static_cast<unsigned long long>(millionListed));
+  std::printf("  (32,767 %s records; the million-record file is sparse, listed whole)\n",
+              setup.sets.back().name);
   return true;
 }
 
