@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,14 +36,26 @@ IoCounts readIoCounts(pid_t pid) {
 // the master can wait for room that a closed slave never makes.
 constexpr int kStopFeederSignal = SIGUSR1;
 
-void ignoreStopFeederSignal(int) {}
+// Interrupts the read of a run drained in the finishing thread: a timer sends
+// it at the run's limit and every 100 ms after, until a read it cuts short
+// sees the limit passed. The feeder blocks it, so that it reaches the reader.
+constexpr int kRunLimitSignal = SIGALRM;
+constexpr std::chrono::milliseconds kRunLimitRepeat{100};
 
-void installStopFeederHandler() {
+void onlyInterrupt(int) {}
+
+void installInterruptingHandlers() {
   struct sigaction action {};
-  action.sa_handler = ignoreStopFeederSignal;
+  action.sa_handler = onlyInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: the write returns EINTR
+  action.sa_flags = 0;  // no SA_RESTART: the write or read returns EINTR
   ::sigaction(kStopFeederSignal, &action, nullptr);
+  ::sigaction(kRunLimitSignal, &action, nullptr);
+}
+
+timeval timevalOf(std::chrono::milliseconds time) {
+  return {static_cast<time_t>(time.count() / 1000),
+          static_cast<suseconds_t>(time.count() % 1000 * 1000)};
 }
 
 }  // namespace
@@ -75,14 +88,14 @@ DrainedPty::~DrainedPty() {
 }
 
 bool DrainedPty::start(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
-                       const DrainOptions& drain, std::string& error) {
-  static const bool handlerInstalled = (installStopFeederHandler(), true);
+                       const DrainOptions& drain, std::string& error, Reader reader) {
+  static const bool handlerInstalled = (installInterruptingHandlers(), true);
   (void)handlerInstalled;
   drain_ = drain;
   launched_ = Clock::now();
   pid_ = startOnPty(argv, dir, rawSlave, master_, error);
   if (pid_ < 0) return false;
-  reader_ = std::thread(&DrainedPty::read, this);
+  if (reader == Reader::ownThread) reader_ = std::thread(&DrainedPty::read, this);
   return true;
 }
 
@@ -117,7 +130,13 @@ void DrainedPty::read() {
       if (drain_.pauseAfterRead.count() > 0) std::this_thread::sleep_for(drain_.pauseAfterRead);
       continue;
     }
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EINTR) {
+      if (!timedOut_ && Clock::now() >= deadline_) {
+        timedOut_ = true;
+        ::kill(pid_, SIGKILL);
+      }
+      continue;
+    }
     // EIO (or end of file) on the master: every slave descriptor is closed.
     break;
   }
@@ -137,6 +156,10 @@ void DrainedPty::feed(std::size_t count) {
     std::atomic<bool>& flag;
     ~Done() { flag.store(true); }
   } done{feederDone_};
+  sigset_t runLimit;
+  sigemptyset(&runLimit);
+  sigaddset(&runLimit, kRunLimitSignal);
+  ::pthread_sigmask(SIG_BLOCK, &runLimit, nullptr);
   outputBegun_.wait(false);
   const std::string keys(kKeyChunk, 'x');
   while (count > 0) {
@@ -212,18 +235,33 @@ bool DrainedPty::waitQuiet(std::chrono::milliseconds quiet, std::chrono::millise
   return false;
 }
 
+bool DrainedPty::awaitClose(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto ended = [&] { return ended_; };
+  if (readerEnded_.wait_for(lock, limit, ended)) return true;
+  ::kill(pid_, SIGKILL);
+  readerEnded_.wait(lock, ended);
+  return false;
+}
+
+bool DrainedPty::readWithLimit(std::chrono::milliseconds limit) {
+  itimerval timer{timevalOf(kRunLimitRepeat), timevalOf(limit)};
+  deadline_ = Clock::now() + limit;
+  ::setitimer(ITIMER_REAL, &timer, nullptr);
+  read();
+  itimerval off{};
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  return !timedOut_;
+}
+
 bool DrainedPty::finish(RunResult& result, std::string& failure, std::chrono::milliseconds limit) {
   bool closedInTime = true;
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    auto ended = [&] { return ended_; };
-    if (!readerEnded_.wait_for(lock, limit, ended)) {
-      closedInTime = false;
-      ::kill(pid_, SIGKILL);
-      readerEnded_.wait(lock, ended);
-    }
+  if (reader_.joinable()) {
+    closedInTime = awaitClose(limit);
+    reader_.join();
+  } else {
+    closedInTime = readWithLimit(limit);
   }
-  reader_.join();
   stopFeeder();
 
   // Ended but not yet reaped, so that its counts can still be read.

@@ -1,6 +1,6 @@
 // A program on a pty with the benchmark's drain on the master side: a reader
-// thread that does nothing but read(2) into one buffer and count the bytes,
-// and a key feeder on a thread of its own. Nothing is looked at in a timed
+// that does nothing but read(2) into one buffer and count the bytes, and a
+// key feeder on a thread of its own. Nothing is looked at in a timed
 // run; a capture run keeps the bytes for checking, untimed.
 #pragma once
 
@@ -67,9 +67,17 @@ class DrainedPty {
   DrainedPty& operator=(const DrainedPty&) = delete;
   ~DrainedPty();  // a child still running is killed and reaped
 
-  // Launches the program and starts the reader; false with `error` set.
+  // Where the reader runs. A run that is looked at while it goes (waitQuiet,
+  // bytesSoFar) needs a thread of its own. A timed run reads in the thread
+  // that calls finish, as a plain read loop does, with no other thread but
+  // the feeder: a reader thread started with each run made `cat` of a short
+  // listing's bytes 2 to 15 % slower.
+  enum class Reader { ownThread, finishingThread };
+
+  // Launches the program and, for Reader::ownThread, starts the reader;
+  // false with `error` set.
   bool start(const std::vector<std::string>& argv, const std::string& dir, bool rawSlave,
-             const DrainOptions& drain, std::string& error);
+             const DrainOptions& drain, std::string& error, Reader reader = Reader::ownThread);
   pid_t pid() const { return pid_; }
   std::uint64_t bytesSoFar() const { return bytes_.load(std::memory_order_relaxed); }
 
@@ -90,6 +98,12 @@ class DrainedPty {
 
  private:
   void read();
+  // Waits until the reader has seen the terminal close; at `limit` kills the
+  // child and waits on, and then says so with false.
+  bool awaitClose(std::chrono::milliseconds limit);
+  // Reads in this thread; at `limit` kills the child and reads on until the
+  // terminal closes, and then says so with false.
+  bool readWithLimit(std::chrono::milliseconds limit);
   void feed(std::size_t count);
   void joinFeeder();
   // Waits for the feeder to type all it was given, or for the terminal to close.
@@ -113,6 +127,10 @@ class DrainedPty {
   bool ended_ = false;        // under mutex_: the reader has seen the terminal close
   Clock::time_point closed_;  // under mutex_
   int feedError_ = 0;
+  // For a read in the finishing thread: when the run's limit passes, and
+  // whether it passed.
+  Clock::time_point deadline_ = Clock::time_point::max();
+  bool timedOut_ = false;
 };
 
 }  // namespace bench

@@ -365,7 +365,8 @@ bool runOnBenchmarkDrain(const std::vector<std::string>& argv, const fs::path& d
                          std::size_t keys, const DrainOptions& drain, RunResult& result) {
   DrainedPty session;
   std::string what = argv[0] + " in " + dir.filename().string();
-  if (std::string error; !session.start(argv, dir, rawSlave, drain, error)) {
+  if (std::string error;
+      !session.start(argv, dir, rawSlave, drain, error, DrainedPty::Reader::finishingThread)) {
     return fail(what, error);
   }
   if (keys > 0) session.typeKeys(keys);
