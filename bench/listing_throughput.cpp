@@ -85,6 +85,8 @@ constexpr milliseconds kRunLimit{60000};
 // Output still this long, with no key left to take, means the program waits at a pause.
 constexpr milliseconds kQuietAtPause{300};
 constexpr milliseconds kIdleWait{2000};
+// Runs of each size for the memory figures, whose median is printed.
+constexpr int kMemoryRuns = 3;
 // The pauses of one latency run counted, after those that are not, and the
 // sleep before each key, so that the program is asleep at its pause as it
 // would be for a person.
@@ -896,10 +898,19 @@ bool measureLatency(const Setup& setup) {
 
 // ---------------------------------------------------------------- memory and the idle pause
 
-// The peak resident set (VmHWM) of votelist while it still runs: at its last
-// pause, after a key for every pause before it. The end itself allocates
-// nothing.
-bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t records, long& peak) {
+// votelist's memory while it still runs: at its last pause, after a key for
+// every pause before it. The end itself allocates nothing. The peak (VmHWM)
+// counts the pages of the program and the C library that the kernel maps in
+// around each fault, and they move from run to run with where the libraries
+// land; RssAnon, the memory of the program's own, does not. The program frees
+// nothing, so at the last pause that is its peak too.
+struct MemoryAtPause {
+  long peak = 0;
+  long anonymous = 0;
+};
+
+bool memoryAtLastPause(const Setup& setup, const fs::path& dir, std::size_t records,
+                       MemoryAtPause& memory) {
   DrainedPty session;
   std::string what = "votelist in " + dir.filename().string();
   if (std::string error;
@@ -908,7 +919,9 @@ bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t record
   }
   if (records > 1) session.typeKeys(records - 1);
   if (!session.waitQuiet(kQuietAtPause, kRunLimit)) return fail(what, "no last pause");
-  peak = statusKiB(session.pid(), "VmHWM:");
+  memory.peak = statusKiB(session.pid(), "VmHWM:");
+  memory.anonymous = statusKiB(session.pid(), "RssAnon:");
+  if (memory.peak < 0 || memory.anonymous < 0) return fail(what, "cannot read /proc/PID/status");
   session.typeKeys(1);
   RunResult result;
   std::string failure;
@@ -920,21 +933,37 @@ bool peakAtLastPause(const Setup& setup, const fs::path& dir, std::size_t record
 }
 
 bool measureMemory(const Setup& setup) {
-  long one = 0;
-  long all = 0;
-  long million = 0;
-  printSection("peak RSS of votelist (VmHWM, read while it runs)");
-  if (!peakAtLastPause(setup, setup.oneRecord, 1, one) ||
-      !peakAtLastPause(setup, setup.sets.back().dir, kManyRecords, all) ||
-      !peakAtLastPause(setup, setup.millionRecords, kMillionRecords, million)) {
-    return false;
+  struct Size {
+    const fs::path& dir;
+    std::size_t records;
+    std::vector<double> peaks, anonymous;
+  };
+  Size sizes[] = {{setup.oneRecord, 1, {}, {}},
+                  {setup.sets.back().dir, kManyRecords, {}, {}},
+                  {setup.millionRecords, kMillionRecords, {}, {}}};
+  printSection("votelist's memory at its last pause (read from /proc/PID/status while it runs)");
+  for (int run = 0; run < kMemoryRuns; ++run) {
+    for (Size& size : sizes) {
+      MemoryAtPause memory;
+      if (!memoryAtLastPause(setup, size.dir, size.records, memory)) return false;
+      size.peaks.push_back(static_cast<double>(memory.peak));
+      size.anonymous.push_back(static_cast<double>(memory.anonymous));
+    }
   }
-  std::printf("  %12s %15s %18s %12s\n", "1 record", "32,767 records", "1,000,000 records",
+  std::printf("  %-22s %8s %15s %18s %12s\n", "", "1 record", "32,767 records", "1,000,000 records",
               "largest gap");
-  std::printf("  %8ld KiB %11ld KiB %14ld KiB %8ld KiB\n", one, all, million,
-              std::max({one, all, million}) - std::min({one, all, million}));
-  std::printf("  (32,767 %s records; the million-record file is sparse, listed whole)\n",
-              setup.sets.back().name);
+  auto row = [&](const char* name, std::vector<double> Size::*readings) {
+    double at[3];
+    for (int i = 0; i < 3; ++i) at[i] = median(sizes[i].*readings);
+    std::printf("  %-22s %4.0f KiB %11.0f KiB %14.0f KiB %8.0f KiB\n", name, at[0], at[1], at[2],
+                std::max({at[0], at[1], at[2]}) - std::min({at[0], at[1], at[2]}));
+  };
+  row("peak RSS (VmHWM)", &Size::peaks);
+  row("its own (RssAnon)", &Size::anonymous);
+  std::printf(
+      "  (medians of %d runs each; 32,767 %s records; the million-record file is sparse, listed "
+      "whole)\n",
+      kMemoryRuns, setup.sets.back().name);
   return true;
 }
 
