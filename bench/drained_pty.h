@@ -71,7 +71,7 @@ class DrainedPty {
   // bytesSoFar) needs a thread of its own. A timed run reads in the thread
   // that calls finish, as a plain read loop does, with no other thread but
   // the feeder: a reader thread started with each run made `cat` of a short
-  // listing's bytes 2 to 15 % slower.
+  // listing's bytes 3 to 17 % slower.
   enum class Reader { ownThread, finishingThread };
 
   // Launches the program and, for Reader::ownThread, starts the reader;
