@@ -953,8 +953,8 @@ bool measureMemory(const Setup& setup) {
   std::printf("  %-22s %8s %15s %18s %12s\n", "", "1 record", "32,767 records", "1,000,000 records",
               "largest gap");
   auto row = [&](const char* name, std::vector<double> Size::*readings) {
-    double at[3];
-    for (int i = 0; i < 3; ++i) at[i] = median(sizes[i].*readings);
+    std::array<double, std::size(sizes)> at{};
+    for (std::size_t i = 0; i < at.size(); ++i) at[i] = median(sizes[i].*readings);
     std::printf("  %-22s %4.0f KiB %11.0f KiB %14.0f KiB %8.0f KiB\n", name, at[0], at[1], at[2],
                 std::max({at[0], at[1], at[2]}) - std::min({at[0], at[1], at[2]}));
   };
