@@ -50,6 +50,26 @@ HANDLE openConsole(const wchar_t* name, BOOL inheritable = FALSE) {
                        &security, OPEN_EXISTING, 0, nullptr);
 }
 
+// CreateProcessW with the handles inherited. Under wine, a new process that
+// ends before it has finished starting, with no status of its own, makes
+// CreateProcessW fail with ERROR_INTERNAL_ERROR: none of the program's code
+// has run, and its own failures to start (a missing DLL, a DLL that fails
+// to load) give other errors. CI saw it once in a full run on a busy
+// machine, so the start is tried again, a few times at most, and only then.
+constexpr int kStartAttempts = 3;
+
+BOOL createProcess(const std::wstring& line, DWORD flags, const wchar_t* directory,
+                   STARTUPINFOW& startup, PROCESS_INFORMATION& process) {
+  for (int attempt = 1;; ++attempt) {
+    std::wstring writable = line;  // CreateProcessW may write into it
+    if (::CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                         directory, &startup, &process)) {
+      return TRUE;
+    }
+    if (::GetLastError() != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) return FALSE;
+  }
+}
+
 // The tests' own answer to a Ctrl-C or Ctrl-Break meant for the program.
 BOOL WINAPI ignoreBreakInTests(DWORD) { return TRUE; }
 
@@ -122,9 +142,8 @@ std::unique_ptr<ConsoleSession> ConsoleSession::start(const LaunchOptions& optio
   startup.hStdOutput = handles.output;
   startup.hStdError = handles.error;
   // No new console: the program shares the test's.
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                        nullptr, directory.empty() ? nullptr : directory.c_str(), &startup,
-                        &session->process_)) {
+  if (!createProcess(line, CREATE_UNICODE_ENVIRONMENT,
+                     directory.empty() ? nullptr : directory.c_str(), startup, session->process_)) {
     error = lastErrorText("CreateProcessW");
     return nullptr;
   }
@@ -427,11 +446,9 @@ int runInOwnConsole(int (*runTests)()) {
     std::fprintf(stderr, "%s\n", lastErrorText("SetEnvironmentVariableW").c_str());
     return 1;
   }
-  std::wstring line = ::GetCommandLineW();
   PROCESS_INFORMATION copy{};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup,
-                        &copy)) {
+  if (!createProcess(::GetCommandLineW(), CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr,
+                     startup, copy)) {
     std::fprintf(stderr, "%s\n", lastErrorText("CreateProcessW").c_str());
     return 1;
   }
@@ -440,6 +457,12 @@ int runInOwnConsole(int (*runTests)()) {
   ::GetExitCodeProcess(copy.hProcess, &status);
   ::CloseHandle(copy.hThread);
   ::CloseHandle(copy.hProcess);
+  // The tests end with 0 or 1; any other status is the copy's death, which
+  // would otherwise fail the test with nothing said.
+  if (status > 1) {
+    std::fprintf(stderr, "the tests in their own console ended with status 0x%08lx\n",
+                 static_cast<unsigned long>(status));
+  }
   return static_cast<int>(status);
 }
 
