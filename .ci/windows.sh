@@ -21,13 +21,18 @@ mkdir -p "$WINEPREFIX"
 # A server left running for this prefix (an earlier run cut short) would make
 # -p fail: it goes first.
 wineserver -k </dev/null >/dev/null 2>&1 || true
+# The wrapper makes the prefix if there is none, on a server of its own,
+# which ends before this run's starts.
+sh cmake/wine-run.sh "$WINEPREFIX" </dev/null >/dev/null 2>&1
+wineserver -k </dev/null >/dev/null 2>&1 || true
+wineserver -w </dev/null >/dev/null 2>&1
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 # wine's background programs start with a server's first program and keep
-# its standard error: wineboot starts them here, on /dev/null, rather than a
-# test whose output ctest would then wait for. The wrapper makes the prefix
-# first if there is none.
-sh cmake/wine-run.sh "$WINEPREFIX" wineboot </dev/null >/dev/null 2>&1
+# its standard error: the wrapper, given no program, starts them here with
+# wineboot, on /dev/null, rather than a test whose output ctest would then
+# wait for.
+sh cmake/wine-run.sh "$WINEPREFIX" </dev/null >/dev/null 2>&1
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DVOTELIST_TESTS=ON -DVOTELIST_WERROR=ON
 cmake --build "$build" -j"$jobs"

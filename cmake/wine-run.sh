@@ -1,5 +1,7 @@
 #!/bin/sh
 # Runs a Windows program under wine: wine-run.sh PREFIX PROGRAM [ARGUMENT...]
+# With no PROGRAM it only makes the prefix if there is none and starts wine's
+# background programs.
 #
 # Makes the wine prefix PREFIX on first use and keeps a wine server running
 # for it, so that each program starts in well under a second. The server and
@@ -7,7 +9,7 @@
 # outlive this call, and a pipe they held open would keep whoever reads this
 # call's output (a pipeline, ctest) waiting for ever.
 set -eu
-[ $# -ge 2 ] || { echo "usage: wine-run.sh PREFIX PROGRAM [ARGUMENT...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: wine-run.sh PREFIX [PROGRAM [ARGUMENT...]]" >&2; exit 2; }
 WINEPREFIX=$1
 shift
 export WINEPREFIX
@@ -31,14 +33,23 @@ mkdir -p "$WINEPREFIX"
   # ends, so they are no sign that the prefix is made.
   if [ ! -f "$WINEPREFIX/.made" ]; then
     wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    # The server that made the prefix keeps two service managers, which
+    # fight over every service: each start of one, as the first program to
+    # load user32 asks for, waits 10 s and fails. It ends here, writing the
+    # registry, and a new one starts on the prefix made.
+    wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
+    wineserver -w </dev/null >/dev/null 2>&1 9>&-
+    wineserver -p60 </dev/null >/dev/null 2>&1 9>&-
+    started=yes
     : >"$WINEPREFIX/.made"
-  elif [ "$started" = yes ]; then
+  fi
+  if [ "$started" = yes ] || [ $# -eq 0 ]; then
     # wine's background programs start with a new server's first program
     # and keep its standard error; started here, they hold /dev/null instead
-    # of the caller's. (Whoever starts a server of their own, as CI does,
-    # runs wineboot the same way.)
+    # of the caller's. A script that starts a server of its own, as CI does,
+    # calls this with no program for the same reason.
     wineboot </dev/null >/dev/null 2>&1 9>&-
   fi
 ) 9>"$WINEPREFIX.lock"
 
-exec wine "$@"
+[ $# -eq 0 ] || exec wine "$@"
