@@ -54,8 +54,8 @@ HANDLE openConsole(const wchar_t* name, BOOL inheritable = FALSE) {
 // ends before it has finished starting, with no status of its own, makes
 // CreateProcessW fail with ERROR_INTERNAL_ERROR: none of the program's code
 // has run, and its own failures to start (a missing DLL, a DLL that fails
-// to load) give other errors. CI saw it once in a full run on a busy
-// machine, so the start is tried again, a few times at most, and only then.
+// to load) give other errors. CI saw it once, so the start is tried again,
+// a few times at most, and only then.
 constexpr int kStartAttempts = 3;
 
 BOOL createProcess(const std::wstring& line, DWORD flags, const wchar_t* directory,
