@@ -538,6 +538,44 @@ TEST(DecodeKey, ModifyOtherKeysAndCsiUGiveThePcCodes) {
   // clang-format on
 }
 
+// Ctrl with the C key is the break key in every form a terminal sends it
+// in, with Shift, the lock keys or a modifier the PC lacks (Super) too. No
+// capture has Ctrl+c: its bytes are those captured for ctrl+a, 01, ESC [ 97
+// ; 5 u (kitty-csi-u-1.tsv) and ESC [ 27 ; 5 ; 97 ~ (xterm-modifyotherkeys2.tsv),
+// with c (99) for a, and Shift's as kitty and xterm send Shift+Ctrl+a.
+TEST(DecodeKey, CtrlCIsTheBreakKeyInEveryForm) {
+  for (const std::string_view bytes :
+       {"\x03"sv, "\033[99;5u"sv, "\033[27;5;99~"sv, "\033[99;6u"sv, "\033[27;6;67~"sv,
+        "\033[99;69u"sv, "\033[99;133u"sv, "\033[99;13u"sv, "\033[99;5:1u"sv, "\033[99;5:2u"sv}) {
+    SCOPED_TRACE(printable(bytes));
+    for (const bool moreMayFollow : {false, true}) {
+      const KeyDecodeResult result = decode(bytes, moreMayFollow);
+      EXPECT_EQ(result.kind, Kind::breakKey);
+      EXPECT_EQ(result.consumed, bytes.size());
+    }
+    EXPECT_EQ(decode(std::string(bytes) + "x", true).consumed, bytes.size());
+  }
+  EXPECT_EQ(decode("\033[99;5:3u"sv, false).kind, Kind::notKey) << "its release";
+}
+
+// A key whose code is 3 is no break key for that: the heart (U+2665), code
+// page 437's character 3, however it comes, and Alt with Ctrl+C, which the PC
+// makes Alt+C.
+TEST(DecodeKey, AKeyWhoseCodeIs3OrAltCtrlCIsAnOrdinaryKey) {
+  // clang-format off
+  expectWholeKeys({
+      {"\u2665", {3}},
+      {"\033[9829u", {3}},
+      {"\033[27;1;9829~", {3}},
+      {"\033[99;7u", {0, 46}},
+      {"\033[27;7;99~", {0, 46}},
+      {"\033\x03", {0, 46}},
+      {"\033[99;3u", {0, 46}},
+      {"\033[99u", {'c'}},
+  });
+  // clang-format on
+}
+
 // A key let go, and a modifier or lock key alone, as kitty's keyboard
 // protocol reports them: the PC's keyboard gives nothing for either.
 TEST(DecodeKey, ReleasesAndModifiersAloneAreNoKeyPress) {

@@ -16,12 +16,13 @@ using DeadKeyTest = bool (*)(WORD virtualKey);
 // its top bit); no key is dead where Windows cannot say.
 bool isDeadKeyOnLayout(WORD virtualKey);
 
-// The codes of one press of the key in `record` (its repeat count aside), or
-// nothing for a record that is no press on the PC: a key let go, a modifier
-// or lock key alone, a dead key, a keypad digit typed with Alt held (the
-// character comes with Alt's release), or the first half of a character
-// outside the Basic Multilingual Plane.
-std::optional<KeyCodes> keyRecordCodes(const KEY_EVENT_RECORD& record,
+// One press of the key in `record` (its repeat count aside): the break key
+// for the Ctrl-C key, the codes of any other, or nothing for a record that
+// is no press on the PC: a key let go, a modifier or lock key alone, a dead
+// key, a keypad digit typed with Alt held (the character comes with Alt's
+// release), or the first half of a character outside the Basic
+// Multilingual Plane.
+std::optional<TakenKey> keyRecordPress(const KEY_EVENT_RECORD& record,
                                        DeadKeyTest isDeadKey = isDeadKeyOnLayout);
 
 }  // namespace console
