@@ -49,11 +49,16 @@ std::optional<PcKey> pcKeyOf(WORD virtualKey, bool enhanced) {
   }
 }
 
+constexpr DWORD kCtrlKeys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
+constexpr DWORD kAltKeys = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
+// AltGr, as the console reports it.
+constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
+
 Modifiers modifiersOf(DWORD state) {
   Modifiers modifiers = 0;
   if (state & SHIFT_PRESSED) modifiers |= kShift;
-  if (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) modifiers |= kCtrl;
-  if (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) modifiers |= kAlt;
+  if (state & kCtrlKeys) modifiers |= kCtrl;
+  if (state & kAltKeys) modifiers |= kAlt;
   return modifiers;
 }
 
@@ -120,6 +125,19 @@ std::optional<TakenKey> characterPress(char32_t unit, Modifiers modifiers) {
   return keyOf(PcKeyPress::ofCharacter(unit, modifiers));
 }
 
+// A record of a punctuation key with no character is a dead key's: on the
+// layouts in use those keys type a character unless they are dead. The
+// layout's own answer comes from the layout the console started with, not
+// from one the user switched to since (microsoft/terminal#83, #8871), so it
+// is asked only where Ctrl or Alt is held, where such a key may also give
+// nothing.
+bool isDeadKeyRecord(WORD virtualKey, char32_t unit, DWORD state, DeadKeyTest isDeadKey) {
+  if (unit != 0 || !isOemKey(virtualKey)) return false;
+  DWORD held = state & (kCtrlKeys | kAltKeys);
+  if ((held & kAltGr) == kAltGr) held &= ~kAltGr;
+  return held == 0 || isDeadKey(virtualKey);
+}
+
 using MapVirtualKeyCall = UINT(WINAPI*)(UINT code, UINT mapType);
 
 // MapVirtualKeyW, from user32, loaded the first time a key may be dead: the
@@ -158,10 +176,10 @@ std::optional<TakenKey> keyRecordPress(const KEY_EVENT_RECORD& record, DeadKeyTe
   // they give nothing, as on the PC.
   if ((modifiers & kAlt) && isKeypadDigit(virtualKey, state & ENHANCED_KEY)) return std::nullopt;
   // A dead key gives nothing; the character it makes comes with the next key.
-  if (unit == 0 && isOemKey(virtualKey) && isDeadKey(virtualKey)) return std::nullopt;
+  if (isDeadKeyRecord(virtualKey, unit, state, isDeadKey)) return std::nullopt;
   // AltGr is reported as right Alt with left Ctrl, and Windows takes left
   // Ctrl+Alt for it too: the character either makes is typed as it is.
-  const bool altGr = (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED) && unit != 0;
+  const bool altGr = (state & kAltGr) == kAltGr && unit != 0;
   const bool ctrlAltCharacter = (modifiers & kCtrl) && (modifiers & kAlt) && isPrintable(unit);
   if (altGr || ctrlAltCharacter) modifiers &= ~(kAlt | kCtrl);
 

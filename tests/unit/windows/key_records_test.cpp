@@ -30,6 +30,10 @@ constexpr TakenKey kBreakKey = TakenKey::breakPress();
 constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
 constexpr DWORD kLeftCtrlAlt = LEFT_CTRL_PRESSED | LEFT_ALT_PRESSED;
 
+// A layout that says no key is dead, as the console's answer is for a
+// layout the user switched to after it started: the record alone decides.
+bool noDeadKeys(WORD) { return false; }
+
 const std::vector<RecordCase> kCases = {
     {"Letter", 'A', L'a', 0, character('a')},
     {"ShiftedLetterAsTyped", 'A', L'A', SHIFT_PRESSED, character('A')},
@@ -81,6 +85,12 @@ const std::vector<RecordCase> kCases = {
     {"Backspace", VK_BACK, L'\b', 0, character(8)},
     {"CtrlBackspace", VK_BACK, L'\x007F', LEFT_CTRL_PRESSED, character(127)},
     {"KeyWithoutPcCode", VK_F13, 0, 0, scan(0)},
+    // A punctuation key without a character is dead, whatever the layout
+    // says, unless Ctrl or Alt is held; AltGr counts as neither.
+    {"PunctuationKeyWithoutCharacterIsDead", VK_OEM_1, 0, 0, std::nullopt},
+    {"ShiftedPunctuationKeyWithoutCharacterIsDead", VK_OEM_102, 0, SHIFT_PRESSED, std::nullopt},
+    {"AltGrPunctuationKeyWithoutCharacterIsDead", VK_OEM_8, 0, kAltGr, std::nullopt},
+    {"CtrlPunctuationKeyWithoutCharacterIsAKey", VK_OEM_1, 0, LEFT_CTRL_PRESSED, scan(0)},
     {"KeyLetGo", 'A', L'a', 0, std::nullopt, FALSE},
     {"ShiftAlone", VK_SHIFT, 0, SHIFT_PRESSED, std::nullopt},
     {"CtrlAlone", VK_CONTROL, 0, LEFT_CTRL_PRESSED, std::nullopt},
@@ -99,7 +109,7 @@ TEST_P(KeyRecordTest, GivesThePcCodes) {
   record.wVirtualKeyCode = c.virtualKey;
   record.uChar.UnicodeChar = c.character;
   record.dwControlKeyState = c.state;
-  std::optional<TakenKey> press = console::keyRecordPress(record);
+  std::optional<TakenKey> press = console::keyRecordPress(record, noDeadKeys);
   ASSERT_EQ(press.has_value(), c.press.has_value());
   if (press) {
     ASSERT_EQ(press->breakKey, c.press->breakKey);
@@ -156,6 +166,7 @@ struct SequenceCase {
   std::string name;
   std::vector<KEY_EVENT_RECORD> records;
   std::vector<int> codes;
+  console::DeadKeyTest layout = deadOnGermanLayout;
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
@@ -192,7 +203,20 @@ const std::vector<SequenceCase> kSequences = {
     {"DeadKeyAndSpaceIsTheAccent",
      {down(VK_OEM_5, 0), up(VK_OEM_5, 0), down(VK_SPACE, L'^'), up(VK_SPACE, L'^')},
      {'^'}},
-    {"KeyWithoutCharacterThatIsNotDead", {down(VK_OEM_1, 0), up(VK_OEM_1, 0)}, {0, 0}},
+    // With Ctrl held the layout says whether a key without a character is dead.
+    {"CtrlKeyWithoutCharacterThatIsNotDead",
+     {down(VK_OEM_1, 0, LEFT_CTRL_PRESSED), up(VK_OEM_1, 0, LEFT_CTRL_PRESSED)},
+     {0, 0}},
+    {"CtrlWithADeadKeyGivesNothing",
+     {down(VK_OEM_6, 0, LEFT_CTRL_PRESSED), up(VK_OEM_6, 0, LEFT_CTRL_PRESSED)},
+     {}},
+    // Switched to French while the listing runs, the user types the
+    // circumflex and e: the console's layout (the one it started with)
+    // says VK_OEM_6 is no dead key, and ê is still one key.
+    {"DeadKeyOfALayoutSwitchedToIsDeadStill",
+     {down(VK_OEM_6, 0), up(VK_OEM_6, 0), down('E', L'\x00EA'), up('E', L'\x00EA')},
+     {0x88},
+     noDeadKeys},
     // The heart pasted, or made with Alt and 3 on the keypad, is the PC's
     // code 3, one key; Ctrl-C's record is the break key.
     {"PastedHeartIsOneKey", {down(0, L'\x2665'), up(0, L'\x2665')}, {3}},
@@ -221,7 +245,7 @@ class KeySequenceTest : public ::testing::TestWithParam<SequenceCase> {};
 TEST_P(KeySequenceTest, GivesThePcCodes) {
   std::vector<int> codes;
   for (const KEY_EVENT_RECORD& record : GetParam().records) {
-    if (std::optional<TakenKey> press = console::keyRecordPress(record, deadOnGermanLayout)) {
+    if (std::optional<TakenKey> press = console::keyRecordPress(record, GetParam().layout)) {
       if (press->breakKey) {
         codes.push_back(-1);
         continue;
