@@ -47,9 +47,11 @@ namespace console {
 // - takeNoted(): acts on what was noted since the last call (a resize, a
 //   suspend, the break key); after the break key it returns breakPressed,
 //   having ended with it as endWithBreak does.
-// - takeKey(codes): the next key press already taken from the keyboard, at
+// - takeKey(key): the next key press already taken from the keyboard, at
 //   once; false when none is at hand. Reports that are no key press on the
-//   PC (a key let go, a modifier alone) are never yielded.
+//   PC (a key let go, a modifier alone) are never yielded. The owner tells
+//   the break key from what the keyboard reported, where it reads it: a key
+//   whose code only happens to be Ctrl-C's is an ordinary key.
 // - inputAtHand(): whether more input can be taken from the keyboard right
 //   now, without waiting. An owner may say false when it only thinks so (its
 //   last read emptied the keyboard): the output then goes out before the
@@ -64,13 +66,13 @@ namespace console {
 // ever written twice.
 template <class Owner>
 concept ConsoleOwner = requires(Owner& owner, const Owner& seen, std::string_view text,
-                                KeyCodes& codes, std::size_t limit) {
+                                TakenKey& key, std::size_t limit) {
   { owner.start() } -> std::same_as<ConsoleStatus>;
   { owner.clearScreen() } -> std::same_as<ConsoleStatus>;
   { owner.writeLine(text) } -> std::same_as<ConsoleStatus>;
   { owner.sendOutput() } -> std::same_as<ConsoleStatus>;
   { owner.takeNoted() } -> std::same_as<ConsoleStatus>;
-  { owner.takeKey(codes) } -> std::same_as<bool>;
+  { owner.takeKey(key) } -> std::same_as<bool>;
   { owner.inputAtHand() } -> std::same_as<bool>;
   { owner.waitForInput() } -> std::same_as<ConsoleStatus>;
   { owner.endWithBreak() } -> std::same_as<ConsoleStatus>;
@@ -78,12 +80,8 @@ concept ConsoleOwner = requires(Owner& owner, const Owner& seen, std::string_vie
   { owner.release() } -> std::same_as<ConsoleStatus>;
 };
 
-// The code the PC's keyboard gives for Ctrl-C: the break key, wherever a
-// console delivers it as a key.
-inline constexpr KeyCodes kCtrlC{3, 0, false};
-
 // What every platform shares: the held second code of a two-code key, the
-// break key as a key, and the output shown before the program waits.
+// break key taken as a key, and the output shown before the program waits.
 template <ConsoleOwner Owner>
 class BasicConsole {
  public:
@@ -113,11 +111,11 @@ class BasicConsole {
         heldCode_.reset();
         return ConsoleStatus::success();
       }
-      KeyCodes codes;
-      if (owner_.takeKey(codes)) {
-        if (codes == kCtrlC) return owner_.endWithBreak();
-        code = codes.first;
-        if (codes.hasSecond) heldCode_ = codes.second;
+      TakenKey key;
+      if (owner_.takeKey(key)) {
+        if (key.breakKey) return owner_.endWithBreak();
+        code = key.codes.first;
+        if (key.codes.hasSecond) heldCode_ = key.codes.second;
         return ConsoleStatus::success();
       }
       // What was written must be on the screen before the program waits.

@@ -542,8 +542,11 @@ KeyDecodeResult decodeKey(std::span<const std::uint8_t> input, bool moreMayFollo
     return {Kind::key, 1, kPrintableCodes[input[0] - kFirstPrintable]};
   }
   const Token token = decodeToken(input, moreMayFollow);
-  const KeyCodes codes = token.kind == Kind::key ? pcCodes(token.press) : KeyCodes{};
-  return {token.kind, token.consumed, codes};
+  if (token.kind != Kind::key) return {token.kind, token.consumed, {}};
+  // Ctrl+C in any form: the byte 3 that the terminal did not make a SIGINT
+  // of, modifyOtherKeys, the CSI u form.
+  if (isBreakPress(token.press)) return {Kind::breakKey, token.consumed, {}};
+  return {Kind::key, token.consumed, pcCodes(token.press)};
 }
 
 }  // namespace console

@@ -16,6 +16,7 @@ struct KeyDecodeResult {
   enum class Kind {
     needMore,  // the bytes so far may be the start of a longer key press
     key,       // the first `consumed` bytes are one key press
+    breakKey,  // the first `consumed` bytes are the break key, Ctrl+C: no codes
     notKey,    // the first `consumed` bytes are a whole report that is no key
                // press on the PC (a key let go, a modifier or lock key alone):
                // they are to be skipped
@@ -31,9 +32,9 @@ struct KeyDecodeResult {
 // caller passes true while the terminal may yet send the rest of a sequence,
 // and false once a short wait has passed with nothing more (so a lone ESC is
 // the Escape key, and a cut-off sequence is settled as one key press).
-// With moreMayFollow false and a non-empty input, the result is always a key
-// or a report that is no key, with consumed >= 1. With an empty input the
-// result is needMore.
+// With moreMayFollow false and a non-empty input, the result is always a key,
+// the break key or a report that is no key, with consumed >= 1. With an
+// empty input the result is needMore.
 KeyDecodeResult decodeKey(std::span<const std::uint8_t> input, bool moreMayFollow);
 
 }  // namespace console

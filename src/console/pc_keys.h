@@ -62,6 +62,26 @@ struct PcKeyPress {
   static constexpr PcKeyPress unknownKey() { return {}; }
 };
 
+// Whether a key press is the break key: Ctrl with the C key. Shift changes
+// nothing, and Alt makes it Alt+C, as on the PC. It is told from the key and
+// its modifiers, never from the code it gives: a character whose PC code is
+// 3 (U+2665, the heart) is an ordinary key.
+constexpr bool isBreakPress(const PcKeyPress& press) {
+  return press.kind == PcKeyPress::Kind::character &&
+         (press.character == 'c' || press.character == 'C') && (press.modifiers & kCtrl) != 0 &&
+         (press.modifiers & kAlt) == 0;
+}
+
+// One key press as a console takes it from the keyboard: a key and its
+// codes, or the break key, which has no codes.
+struct TakenKey {
+  KeyCodes codes;
+  bool breakKey = false;
+
+  static constexpr TakenKey ofCodes(KeyCodes codes) { return {codes, false}; }
+  static constexpr TakenKey breakPress() { return {{}, true}; }
+};
+
 // The codes of a key press. The PC reports one modifier: Alt wins over Ctrl,
 // Ctrl over Shift. A key the PC has no code for gives 0, 0, so it still ends
 // two pauses, like any key without a character.

@@ -12,12 +12,13 @@ namespace {
 
 using console::ConsoleStatus;
 using console::KeyCodes;
+using console::TakenKey;
 
 // Keys come from `keys`; `arriving` are keys that waitForInput takes, one
 // at a time. Each operation is logged by name.
 struct ScriptedOwner {
-  std::deque<KeyCodes> keys;
-  std::deque<KeyCodes> arriving;
+  std::deque<TakenKey> keys;
+  std::deque<TakenKey> arriving;
   bool breakNoted = false;
   std::vector<std::string> log;
 
@@ -30,9 +31,9 @@ struct ScriptedOwner {
     breakNoted = false;
     return endWithBreak();
   }
-  bool takeKey(KeyCodes& codes) {
+  bool takeKey(TakenKey& key) {
     if (keys.empty()) return false;
-    codes = keys.front();
+    key = keys.front();
     keys.pop_front();
     return true;
   }
@@ -51,7 +52,7 @@ struct ScriptedOwner {
   }
   std::size_t keysAtHand(std::size_t limit) const {
     std::size_t pauses = 0;
-    for (const KeyCodes& codes : keys) pauses += codes.hasSecond ? 2 : 1;
+    for (const TakenKey& key : keys) pauses += key.codes.hasSecond ? 2 : 1;
     return std::min(pauses, limit);
   }
   ConsoleStatus release() { return ConsoleStatus::success(); }
@@ -64,9 +65,12 @@ struct ScriptedOwner {
 
 static_assert(console::ConsoleOwner<ScriptedOwner>);
 
-constexpr KeyCodes kLetter{'a', 0, false};
-constexpr KeyCodes kUp{0, 72, true};
-constexpr KeyCodes kCtrlAt{0, 3, true};  // Ctrl-@: its second code is 3, and no break key
+constexpr TakenKey kLetter = TakenKey::ofCodes({'a', 0, false});
+constexpr TakenKey kUp = TakenKey::ofCodes({0, 72, true});
+// Ctrl-@: its second code is 3, and no break key
+constexpr TakenKey kCtrlAt = TakenKey::ofCodes({0, 3, true});
+constexpr TakenKey kHeart = TakenKey::ofCodes({3, 0, false});  // U+2665, the PC's code 3
+constexpr TakenKey kBreakKey = TakenKey::breakPress();
 
 using Console = console::BasicConsole<ScriptedOwner>;
 
@@ -105,9 +109,17 @@ TEST(Console, OutputIsSentBeforeARealWaitAndNotWhileKeysAreComing) {
   EXPECT_EQ(owner.log, std::vector<std::string>({"send", "wait"}));
 }
 
-TEST(Console, CtrlCAsAKeyIsTheBreakKeyAndEndsAtOnce) {
+// The owner says which press is the break key; the codes never do.
+TEST(Console, CodesOf3AreAnOrdinaryKeyAndOnlyTheBreakKeyBreaks) {
   Console screen;
-  screen.owner().keys = {kLetter, console::kCtrlC, kLetter};
+  screen.owner().keys = {kHeart, kCtrlAt, kHeart};
+  EXPECT_EQ(readCodes(screen, 4), std::vector<int>({3, 0, 3, 3}));
+  EXPECT_EQ(screen.owner().log, std::vector<std::string>());
+}
+
+TEST(Console, TheBreakKeyTakenAsAKeyEndsAtOnce) {
+  Console screen;
+  screen.owner().keys = {kLetter, kBreakKey, kLetter};
   std::uint8_t code = 0;
   ASSERT_TRUE(screen.readKey(code).ok());
   ConsoleStatus status = screen.readKey(code);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
@@ -91,6 +92,21 @@ void expectPrefixKeys(const std::vector<PrefixCase>& cases) {
   for (const PrefixCase& c : cases) {
     expectResult(c.bytes, false, {c.consumed, c.codes});
     expectResult(c.bytes, true, {c.consumed, c.codes});
+  }
+}
+
+// Whole reports of one kind that carry no codes (the break key, or no key
+// press): the same answer whether or not more may follow, and a key typed
+// straight after one is not swallowed.
+void expectWholeReports(std::initializer_list<std::string_view> reports, Kind kind) {
+  for (const std::string_view report : reports) {
+    SCOPED_TRACE(printable(report));
+    for (const bool moreMayFollow : {false, true}) {
+      const KeyDecodeResult result = decode(report, moreMayFollow);
+      EXPECT_EQ(result.kind, kind);
+      EXPECT_EQ(result.consumed, report.size());
+    }
+    EXPECT_EQ(decode(std::string(report) + "x", true).consumed, report.size());
   }
 }
 
@@ -538,21 +554,44 @@ TEST(DecodeKey, ModifyOtherKeysAndCsiUGiveThePcCodes) {
   // clang-format on
 }
 
+// Ctrl with the C key is the break key in every form a terminal sends it
+// in, with Shift, the lock keys or a modifier the PC lacks (Super) too. No
+// capture has Ctrl+c: its bytes are those captured for ctrl+a with c (99)
+// for a: 01, ESC [ 97 ; 5 u in kitty-csi-u-1.tsv and ESC [ 27 ; 5 ; 97 ~ in
+// xterm-modifyotherkeys2.tsv, and Shift's as kitty and xterm send it.
+TEST(DecodeKey, CtrlCIsTheBreakKeyInEveryForm) {
+  expectWholeReports(
+      {"\x03"sv, "\033[99;5u"sv, "\033[27;5;99~"sv, "\033[99;6u"sv, "\033[27;6;67~"sv,
+       "\033[99;69u"sv, "\033[99;133u"sv, "\033[99;13u"sv, "\033[99;5:1u"sv, "\033[99;5:2u"sv},
+      Kind::breakKey);
+  EXPECT_EQ(decode("\033[99;5:3u"sv, false).kind, Kind::notKey) << "its release";
+}
+
+// A key whose code is 3 is no break key for that: the heart (U+2665), code
+// page 437's character 3, however it comes, and Alt with Ctrl+C, which the PC
+// makes Alt+C.
+TEST(DecodeKey, AKeyWhoseCodeIs3OrAltCtrlCIsAnOrdinaryKey) {
+  // clang-format off
+  expectWholeKeys({
+      {"\u2665", {3}},
+      {"\033[9829u", {3}},
+      {"\033[27;1;9829~", {3}},
+      {"\033[99;7u", {0, 46}},
+      {"\033[27;7;99~", {0, 46}},
+      {"\033\x03", {0, 46}},
+      {"\033[99;3u", {0, 46}},
+      {"\033[99u", {'c'}},
+  });
+  // clang-format on
+}
+
 // A key let go, and a modifier or lock key alone, as kitty's keyboard
 // protocol reports them: the PC's keyboard gives nothing for either.
 TEST(DecodeKey, ReleasesAndModifiersAloneAreNoKeyPress) {
-  for (const std::string_view report :
-       {"\033[97;1:3u"sv, "\033[1;1:3P"sv, "\033[15;1:3~"sv, "\033[1;5:3A"sv, "\033[57441u"sv,
-        "\033[57441;2:3u"sv, "\033[57442;5u"sv, "\033[57443u"sv, "\033[57454u"sv, "\033[57358u"sv,
-        "\033[57360;129u"sv, "\033\033[97;1:3u"sv}) {
-    SCOPED_TRACE(printable(report));
-    for (const bool moreMayFollow : {false, true}) {
-      const KeyDecodeResult result = decode(report, moreMayFollow);
-      EXPECT_EQ(result.kind, Kind::notKey);
-      EXPECT_EQ(result.consumed, report.size());
-    }
-    EXPECT_EQ(decode(std::string(report) + "x", true).consumed, report.size());
-  }
+  expectWholeReports({"\033[97;1:3u"sv, "\033[1;1:3P"sv, "\033[15;1:3~"sv, "\033[1;5:3A"sv,
+                      "\033[57441u"sv, "\033[57441;2:3u"sv, "\033[57442;5u"sv, "\033[57443u"sv,
+                      "\033[57454u"sv, "\033[57358u"sv, "\033[57360;129u"sv, "\033\033[97;1:3u"sv},
+                     Kind::notKey);
   EXPECT_EQ(decodeAll("\033[57441u\033[97;2u\033[57441;2:3u\033[97;1:3u"sv, false),
             std::vector<Codes>{{65}});
 }

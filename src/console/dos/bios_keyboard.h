@@ -23,8 +23,10 @@ using KeyWord = std::uint16_t;
 // buffer after Ctrl-Break, which is no key press.
 bool keyWordCodes(KeyWord word, KeyCodes& codes);
 
-// Whether the word is Ctrl-C: the character 3, as DOS counts it.
-constexpr bool isControlC(KeyWord word) { return (word & 0xFFu) == 3; }
+// Whether the word is Ctrl-C: the character 3 under a key's scan code (the
+// physical key's, so on any layout). Alt with 3 on the keypad gives the
+// character 3 with no scan code: the heart, an ordinary key.
+constexpr bool isControlC(KeyWord word) { return (word & 0xFFu) == 3 && (word >> 8) != 0; }
 
 class BiosKeyboard {
  public:

@@ -29,7 +29,7 @@ ConsoleStatus DosConsoleOwner::takeNoted() {
   return ConsoleStatus::success();
 }
 
-bool DosConsoleOwner::takeKey(KeyCodes& codes) {
+bool DosConsoleOwner::takeKey(TakenKey& key) {
   for (;;) {
     KeyWord word = 0;
     if (hasWaitedFor_) {
@@ -40,7 +40,15 @@ bool DosConsoleOwner::takeKey(KeyCodes& codes) {
     } else {
       return false;
     }
-    if (keyWordCodes(word, codes)) return true;
+    if (isControlC(word)) {
+      key = TakenKey::breakPress();
+      return true;
+    }
+    KeyCodes codes;
+    if (keyWordCodes(word, codes)) {
+      key = TakenKey::ofCodes(codes);
+      return true;
+    }
   }
 }
 
@@ -68,7 +76,7 @@ ConsoleStatus DosConsoleOwner::endWithBreak() {
 
 std::size_t DosConsoleOwner::keysAtHand(std::size_t limit) const {
   KeyCodes codes;
-  if (!hasWaitedFor_ || !keyWordCodes(waitedFor_, codes)) return 0;
+  if (!hasWaitedFor_ || isControlC(waitedFor_) || !keyWordCodes(waitedFor_, codes)) return 0;
   std::size_t pauses = codes.hasSecond ? 2 : 1;
   return pauses < limit ? pauses : limit;
 }

@@ -5,9 +5,9 @@
 // of the listing.
 //
 // The break key is Ctrl-Break (the BIOS's int 1Bh) and Ctrl-C, the
-// character 3, seen when it reaches the head of the keyboard buffer: at a
-// pause, or at a peek before each line. Either is acted on at the next
-// operation.
+// character 3 under a key's scan code, seen when it reaches the head of the
+// keyboard buffer: at a pause, or at a peek before each line. Either is
+// acted on at the next operation.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +31,7 @@ class DosConsoleOwner {
   // Every line is on the screen once written: nothing waits.
   ConsoleStatus sendOutput();
   ConsoleStatus takeNoted();
-  bool takeKey(KeyCodes& codes);
+  bool takeKey(TakenKey& key);
   bool inputAtHand();
   // A blocking read of the BIOS's keyboard: a key, or the 0000h that
   // follows Ctrl-Break.

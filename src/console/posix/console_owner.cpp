@@ -92,9 +92,18 @@ ConsoleStatus TerminalOwner::sendOutput() {
   return status;
 }
 
-bool TerminalOwner::takeKey(KeyCodes& codes) {
+bool TerminalOwner::takeKey(TakenKey& key) {
   if (keys_.empty()) decodeInput(true);
-  return keys_.pop(codes);
+  // Ctrl+C read as a key is the break key as SIGINT is: the keys typed
+  // before it go with the rest.
+  if (breakKeyRead_) {
+    key = TakenKey::breakPress();
+    return true;
+  }
+  KeyCodes codes;
+  if (!keys_.pop(codes)) return false;
+  key = TakenKey::ofCodes(codes);
+  return true;
 }
 
 bool TerminalOwner::inputAtHand() {
@@ -153,6 +162,11 @@ void TerminalOwner::decodeInput(bool moreMayFollow) {
     KeyDecodeResult result = decodeKey(pending, moreMayFollow);
     if (result.kind == KeyDecodeResult::Kind::needMore) break;
     inputStart_ += result.consumed;
+    if (result.kind == KeyDecodeResult::Kind::breakKey) {
+      // What follows it is discarded at the break key.
+      breakKeyRead_ = true;
+      break;
+    }
     // Reports that are no key press (a key let go, a modifier alone) are skipped.
     if (result.kind == KeyDecodeResult::Kind::key) keys_.push(result.codes);
   }
@@ -179,7 +193,7 @@ ConsoleStatus TerminalOwner::endWithBreak() { return actOnBreak(false); }
 ConsoleStatus TerminalOwner::actOnSignals(bool writeBlocked) {
   NotedSignals noted = takeNotedSignals();
   if (noted.resized) writer_.setColumns(terminal_.columns());
-  if (noted.breakKey) return actOnBreak(writeBlocked);
+  if (noted.breakKey || breakKeyRead_) return actOnBreak(writeBlocked);
   if (noted.suspend) return suspend();
   if (noted.resumed) {
     // Continued after a stop we did not ask for (kill -STOP): whoever ran in
@@ -197,6 +211,7 @@ ConsoleStatus TerminalOwner::actOnBreak(bool writeBlocked) {
   static_cast<void>(::tcflush(terminal_.fd(), TCIFLUSH));
   inputStart_ = inputEnd_ = 0;
   keys_.clear();
+  breakKeyRead_ = false;
   // What the listing wrote goes out before the "^C", unless the terminal
   // takes no output: then it is dropped, with what the terminal still holds,
   // and the "^C" is shown only if the terminal takes it within a short time.

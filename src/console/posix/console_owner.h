@@ -13,7 +13,10 @@
 // waited for with the signals in view, so the break key and Ctrl-Z still act.
 //
 // Input is decoded into key presses as it is read; a key press whose bytes
-// have not all come yet waits for them in the input buffer.
+// have not all come yet waits for them in the input buffer. The break key is
+// SIGINT, which the terminal makes of Ctrl-C; a terminal that sends Ctrl+C as
+// a key sequence instead (the CSI u form, modifyOtherKeys) gives the same
+// break key, noted once read and acted on as SIGINT is.
 #pragma once
 
 #include <algorithm>
@@ -56,11 +59,11 @@ class TerminalOwner {
     return outputWaiting_ >= offerAt_ ? offerOutput() : ConsoleStatus::success();
   }
   ConsoleStatus sendOutput();
-  // Asked before every line and key: when nothing was noted, one load.
+  // Asked before every line and key: when nothing was noted, two loads.
   ConsoleStatus takeNoted() {
-    return anySignalNoted() ? actOnSignals(false) : ConsoleStatus::success();
+    return anySignalNoted() || breakKeyRead_ ? actOnSignals(false) : ConsoleStatus::success();
   }
-  bool takeKey(KeyCodes& codes);
+  bool takeKey(TakenKey& key);
   bool inputAtHand();
   ConsoleStatus waitForInput();
   ConsoleStatus endWithBreak();
@@ -134,6 +137,7 @@ class TerminalOwner {
   std::size_t inputEnd_ = 0;
   bool lastReadFilled_ = false;  // the last read took all the room it was given
   KeyQueue<256> keys_;
+  bool breakKeyRead_ = false;  // Ctrl+C read as a key sequence, not yet acted on
   bool started_ = false;
 };
 

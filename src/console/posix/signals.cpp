@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
+
+#include "posix/retry.h"
 
 namespace console {
 
@@ -229,6 +232,72 @@ NotedSignals takeNotedSignals() {
   noted.resumed = take(gResumed);
   noted.resized = take(gResized);
   return noted;
+}
+
+namespace {
+
+// Whether the process group is in the background on its controlling
+// terminal `ttyFd`: another group is the foreground one. Returns 0 or an errno.
+int findInBackground(int ttyFd, bool& inBackground) {
+  const pid_t foreground = ::tcgetpgrp(ttyFd);
+  // Not the controlling terminal: no job control applies to it.
+  if (foreground < 0) return errno == ENOTTY ? 0 : errno;
+  // A terminal with no foreground group lets every group read, as the kernel does.
+  inBackground = foreground != 0 && foreground != ::getpgrp();
+  return 0;
+}
+
+// Takes the SIGCONT that continued the process, held pending by the mask;
+// false when none came: the process was never stopped.
+bool tookContinue(const sigset_t& continued) {
+  const timespec now{};
+  return posix::retryInterrupted([&] { return ::sigtimedwait(&continued, nullptr, &now); }) ==
+         SIGCONT;
+}
+
+// Stops the group until it is in the foreground, with SIGTTIN at its
+// default action and unblocked, and SIGCONT held.
+int stopWhileInBackground(int ttyFd, const sigset_t& continued) {
+  for (bool inBackground = true; inBackground;) {
+    // The stop comes before kill returns; the continue is seen after it.
+    if (::kill(0, SIGTTIN) != 0) return errno;
+    if (!tookContinue(continued)) return EIO;  // the kernel discarded the stop: orphaned
+    if (int error = findInBackground(ttyFd, inBackground); error != 0) return error;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int stopUntilForeground(int ttyFd) {
+  bool inBackground = false;
+  if (int error = findInBackground(ttyFd, inBackground); error != 0 || !inBackground) {
+    return error;
+  }
+  // SIGTTIN stops the group whatever the parent left it as, as a shell's
+  // own start does. SIGCONT is held meanwhile: one pending after the stop
+  // says it was continued, and it is taken here, not by a handler.
+  sigset_t continued;
+  sigset_t stopping;
+  sigset_t mask;
+  sigemptyset(&continued);
+  sigaddset(&continued, SIGCONT);
+  sigemptyset(&stopping);
+  sigaddset(&stopping, SIGTTIN);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  struct sigaction found {};
+  if (::sigprocmask(SIG_BLOCK, &continued, &mask) != 0) return errno;
+  int error = 0;
+  if (::sigprocmask(SIG_UNBLOCK, &stopping, nullptr) != 0 ||
+      ::sigaction(SIGTTIN, &stop, &found) != 0) {
+    error = errno;
+  } else {
+    error = stopWhileInBackground(ttyFd, continued);
+    static_cast<void>(::sigaction(SIGTTIN, &found, nullptr));
+  }
+  static_cast<void>(::sigprocmask(SIG_SETMASK, &mask, nullptr));
+  return error;
 }
 
 int stopAsSuspended() {

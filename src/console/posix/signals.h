@@ -51,6 +51,18 @@ inline bool anySignalNoted() { return gAnySignalNoted != 0; }
 // call, so it can be asked before every console operation.
 NotedSignals takeNotedSignals();
 
+// Takes the terminal as job-control programs do: while the process group
+// is not the foreground group of `ttyFd`, its controlling terminal, stops
+// the whole group with SIGTTIN (at its default action, whatever the parent
+// left it as), as the kernel does to a read from the background; a shell's
+// fg makes it the foreground group and continues it, and a continue without
+// the terminal (bg) stops it again. Returns 0 once it is in the foreground,
+// at once when `ttyFd` is not the process's controlling terminal (no job
+// control applies), or else an errno: EIO in an orphaned process group,
+// whose stop the kernel discards and which nothing would ever continue, as
+// the kernel fails a read from the background there.
+[[nodiscard]] int stopUntilForeground(int ttyFd);
+
 // Stops the process as SIGTSTP does by default, and returns once it has been
 // continued, with SIGTSTP noted again from then on. The caller restores the
 // terminal first and takes it back after. Returns 0, or the errno of a

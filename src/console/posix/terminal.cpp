@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "console/posix/signals.h"
 #include "posix/retry.h"
 
 namespace console {
@@ -58,6 +59,12 @@ int Terminal::open(const char* path) {
 }
 
 int Terminal::adopt(int fd) {
+  // The settings to put back are the foreground's: read from the background
+  // they would be the shell's line editor's, still holding the terminal.
+  if (int error = stopUntilForeground(fd); error != 0) {
+    ::close(fd);
+    return error;
+  }
   int flags = ::fcntl(fd, F_GETFL);
   // Writes never block: a terminal that stops taking output is waited for
   // in poll, where a noted break key or Ctrl-Z wakes the console.

@@ -23,7 +23,9 @@ class Terminal {
   // Opens the terminal at `path` and saves its settings. Returns 0 or an errno.
   [[nodiscard]] int open(const char* path);
   // Takes over `fd`, an open terminal, and saves its settings; it is closed
-  // with the terminal. Returns 0 or an errno (and then `fd` is closed).
+  // with the terminal. Started in the background, the process first waits,
+  // stopped, until it is in the foreground (stopUntilForeground). Returns 0
+  // or an errno (and then `fd` is closed).
   [[nodiscard]] int adopt(int fd);
   // Raw mode: no echo, no line editing, no input or output processing,
   // Ctrl-S and Ctrl-Q as keys; Ctrl-C, Ctrl-Z and Ctrl-\ make the break key,

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <optional>
 
-#include "console/console.h"
 #include "console/cp437.h"
 #include "console/windows/ctrl_events.h"
 #include "console/windows/key_records.h"
@@ -233,7 +232,7 @@ ConsoleStatus WindowsConsoleOwner::takeNoted() {
     if (ConsoleStatus status = readRecords(); !status.ok()) return status;
     nextPressAtHand();
   }
-  if (pressesLeft_ > 0 && press_ == kCtrlC) return endWithBreak();
+  if (pressesLeft_ > 0 && press_.breakKey) return endWithBreak();
   if (newSize_) return takeNewSize();
   return ConsoleStatus::success();
 }
@@ -246,10 +245,10 @@ bool WindowsConsoleOwner::nextPressAtHand() {
   return true;
 }
 
-bool WindowsConsoleOwner::takeKey(KeyCodes& codes) {
+bool WindowsConsoleOwner::takeKey(TakenKey& key) {
   if (!nextPressAtHand()) return false;
   --pressesLeft_;
-  codes = press_;
+  key = press_;
   return true;
 }
 
@@ -260,8 +259,8 @@ void WindowsConsoleOwner::takeRecord(const INPUT_RECORD& record) {
   }
   if (record.EventType != KEY_EVENT) return;  // focus, menu and mouse events
   const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-  if (std::optional<KeyCodes> codes = keyRecordCodes(key)) {
-    press_ = *codes;
+  if (std::optional<TakenKey> press = keyRecordPress(key)) {
+    press_ = *press;
     // A count of 0 is still the one press the record reports.
     pressesLeft_ = std::max<unsigned>(1, key.wRepeatCount);
   }
@@ -294,15 +293,18 @@ ConsoleStatus WindowsConsoleOwner::readRecords() {
 }
 
 std::size_t WindowsConsoleOwner::keysAtHand(std::size_t limit) const {
-  auto codesOf = [](const KeyCodes& codes, unsigned presses) {
-    return std::size_t{presses} * (codes.hasSecond ? 2 : 1);
+  auto codesOf = [](const TakenKey& key, unsigned presses) {
+    return std::size_t{presses} * (key.codes.hasSecond ? 2 : 1);
   };
+  // No pause ends after a Ctrl-C: it ends the run.
+  if (pressesLeft_ > 0 && press_.breakKey) return 0;
   std::size_t ready = codesOf(press_, pressesLeft_);
   for (std::size_t next = recordStart_; next < recordEnd_ && ready < limit; ++next) {
     const INPUT_RECORD& record = records_[next];
     if (record.EventType != KEY_EVENT) continue;
-    if (std::optional<KeyCodes> codes = keyRecordCodes(record.Event.KeyEvent)) {
-      ready += codesOf(*codes, std::max<unsigned>(1, record.Event.KeyEvent.wRepeatCount));
+    if (std::optional<TakenKey> press = keyRecordPress(record.Event.KeyEvent)) {
+      if (press->breakKey) break;
+      ready += codesOf(*press, std::max<unsigned>(1, record.Event.KeyEvent.wRepeatCount));
     }
   }
   return std::min(ready, limit);

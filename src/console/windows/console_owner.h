@@ -68,7 +68,7 @@ class WindowsConsoleOwner {
   // Acts on Ctrl-Break, on a Ctrl-C that is the next key typed, and on a
   // new size of the screen.
   ConsoleStatus takeNoted();
-  bool takeKey(KeyCodes& codes);
+  bool takeKey(TakenKey& key);
   bool inputAtHand();
   ConsoleStatus waitForInput();
   ConsoleStatus endWithBreak();
@@ -144,7 +144,7 @@ class WindowsConsoleOwner {
   std::array<INPUT_RECORD, kRecordChunk> records_{};
   std::size_t recordStart_ = 0;
   std::size_t recordEnd_ = 0;
-  KeyCodes press_;            // the codes of the key record being taken
+  TakenKey press_;            // the press of the key record being taken
   unsigned pressesLeft_ = 0;  // its repeat count, less the presses taken
   bool newSize_ = false;      // a buffer-size event, not yet acted on
   bool started_ = false;

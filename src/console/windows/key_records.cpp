@@ -49,11 +49,16 @@ std::optional<PcKey> pcKeyOf(WORD virtualKey, bool enhanced) {
   }
 }
 
+constexpr DWORD kCtrlKeys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
+constexpr DWORD kAltKeys = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
+// AltGr, as the console reports it.
+constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
+
 Modifiers modifiersOf(DWORD state) {
   Modifiers modifiers = 0;
   if (state & SHIFT_PRESSED) modifiers |= kShift;
-  if (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) modifiers |= kCtrl;
-  if (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) modifiers |= kAlt;
+  if (state & kCtrlKeys) modifiers |= kCtrl;
+  if (state & kAltKeys) modifiers |= kAlt;
   return modifiers;
 }
 
@@ -99,13 +104,38 @@ bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 // The replacement the PC set's lookup gives for any character it lacks.
 constexpr char32_t kOutsideTheBmp = 0x10FFFF;
 
-// The codes of a character a record carries. One beyond the Basic
+// The character Ctrl-C's record carries, on every layout: the key that makes
+// it with Ctrl is the layout's C.
+constexpr char32_t kControlC = 3;
+
+TakenKey keyOf(const PcKeyPress& press) {
+  return isBreakPress(press) ? TakenKey::breakPress() : TakenKey::ofCodes(pcCodes(press));
+}
+
+// The press of a character a record carries. One beyond the Basic
 // Multilingual Plane comes as two records: the first gives nothing, the
-// second the one press.
-std::optional<KeyCodes> characterCodes(char32_t unit, Modifiers modifiers) {
+// second the one press. Ctrl-C is the character 3 with Ctrl held, and Alt
+// not: a 3 that comes otherwise (pasted) is an ordinary key.
+std::optional<TakenKey> characterPress(char32_t unit, Modifiers modifiers) {
   if (isHighSurrogate(unit)) return std::nullopt;
-  if (isLowSurrogate(unit)) return pcCodes(PcKeyPress::ofCharacter(kOutsideTheBmp, modifiers));
-  return pcCodes(PcKeyPress::ofCharacter(unit, modifiers));
+  if (isLowSurrogate(unit)) return keyOf(PcKeyPress::ofCharacter(kOutsideTheBmp, modifiers));
+  if (unit == kControlC && (modifiers & kCtrl) && !(modifiers & kAlt)) {
+    return TakenKey::breakPress();
+  }
+  return keyOf(PcKeyPress::ofCharacter(unit, modifiers));
+}
+
+// A record of a punctuation key with no character is a dead key's: on the
+// layouts in use those keys type a character unless they are dead. The
+// layout's own answer comes from the layout the console started with, not
+// from one the user switched to since (microsoft/terminal#83, #8871), so it
+// is asked only where Ctrl or Alt is held, where such a key may also give
+// nothing.
+bool isDeadKeyRecord(WORD virtualKey, char32_t unit, DWORD state, DeadKeyTest isDeadKey) {
+  if (unit != 0 || !isOemKey(virtualKey)) return false;
+  DWORD held = state & (kCtrlKeys | kAltKeys);
+  if ((held & kAltGr) == kAltGr) held &= ~kAltGr;
+  return held == 0 || isDeadKey(virtualKey);
 }
 
 using MapVirtualKeyCall = UINT(WINAPI*)(UINT code, UINT mapType);
@@ -130,13 +160,13 @@ bool isDeadKeyOnLayout(WORD virtualKey) {
   return call != nullptr && (call(virtualKey, MAPVK_VK_TO_CHAR) & 0x80000000u) != 0;
 }
 
-std::optional<KeyCodes> keyRecordCodes(const KEY_EVENT_RECORD& record, DeadKeyTest isDeadKey) {
+std::optional<TakenKey> keyRecordPress(const KEY_EVENT_RECORD& record, DeadKeyTest isDeadKey) {
   const WORD virtualKey = record.wVirtualKeyCode;
   const char32_t unit = static_cast<char16_t>(record.uChar.UnicodeChar);
   if (!record.bKeyDown) {
     // Alt's release carries the character made with Alt and the keypad's
     // digits; the console pastes a character the layout lacks the same way.
-    if (virtualKey == VK_MENU && unit != 0) return characterCodes(unit, 0);
+    if (virtualKey == VK_MENU && unit != 0) return characterPress(unit, 0);
     return std::nullopt;
   }
   if (isModifierOrLock(virtualKey)) return std::nullopt;
@@ -146,21 +176,21 @@ std::optional<KeyCodes> keyRecordCodes(const KEY_EVENT_RECORD& record, DeadKeyTe
   // they give nothing, as on the PC.
   if ((modifiers & kAlt) && isKeypadDigit(virtualKey, state & ENHANCED_KEY)) return std::nullopt;
   // A dead key gives nothing; the character it makes comes with the next key.
-  if (unit == 0 && isOemKey(virtualKey) && isDeadKey(virtualKey)) return std::nullopt;
+  if (isDeadKeyRecord(virtualKey, unit, state, isDeadKey)) return std::nullopt;
   // AltGr is reported as right Alt with left Ctrl, and Windows takes left
   // Ctrl+Alt for it too: the character either makes is typed as it is.
-  const bool altGr = (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED) && unit != 0;
+  const bool altGr = (state & kAltGr) == kAltGr && unit != 0;
   const bool ctrlAltCharacter = (modifiers & kCtrl) && (modifiers & kAlt) && isPrintable(unit);
   if (altGr || ctrlAltCharacter) modifiers &= ~(kAlt | kCtrl);
 
   if (std::optional<PcKey> key = pcKeyOf(virtualKey, state & ENHANCED_KEY)) {
-    return pcCodes(PcKeyPress::ofKey(*key, modifiers));
+    return keyOf(PcKeyPress::ofKey(*key, modifiers));
   }
-  if (unit != 0) return characterCodes(unit, modifiers);
+  if (unit != 0) return characterPress(unit, modifiers);
   if (char32_t typed = characterOfKey(virtualKey); typed != 0 && (modifiers & (kAlt | kCtrl))) {
-    return pcCodes(PcKeyPress::ofCharacter(typed, modifiers));
+    return keyOf(PcKeyPress::ofCharacter(typed, modifiers));
   }
-  return pcCodes(PcKeyPress::unknownKey());
+  return keyOf(PcKeyPress::unknownKey());
 }
 
 }  // namespace console

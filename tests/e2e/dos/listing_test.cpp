@@ -112,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"AltA", "1E00", 2}, KeyCase{"GreyDelete", "53E0", 2},
                       KeyCase{"Enter", "1C0D", 1}, KeyCase{"Escape", "011B", 1},
                       KeyCase{"KeypadEnter", "E00D", 1}, KeyCase{"AltKeypad224", "00E0", 1},
-                      KeyCase{"Backspace", "0E08", 1}),
+                      KeyCase{"Backspace", "0E08", 1},
+                      // Alt with 3 on the keypad: the character 3 (the heart) with
+                      // no scan code, which is no Ctrl-C
+                      KeyCase{"AltKeypad3", "0003", 1}),
     caseName<KeyCase>);
 
 TEST_F(ListingTest, KeysTypedAheadEndTheFollowingPausesInOrder) {
@@ -164,6 +167,17 @@ TEST_F(ListingTest, CtrlCTypedBehindAKeyActsWhenItReachesTheHeadOfTheBuffer) {
   ASSERT_TRUE(result.finalScreen);
   EXPECT_EQ(screenOf(joined({kBlock1, {"^C"}})), result.finalScreen->text());
   EXPECT_EQ(11, result.finalScreen->cursorRow);
+  EXPECT_TRUE(result.logged("keys-left 0"));
+}
+
+TEST_F(ListingTest, TheHeartTypedAheadIsAKeyAtTheHeadOfTheBufferToo) {
+  box.writeVoteFile(test_support::numberedRecords(3));
+  // 'a' ends the first pause; the 0003h behind it, found by the peek before
+  // each line of the second block, ends the second.
+  RunResult result = run({"typed 1E61 0003", "wait 1C0D"});
+  EXPECT_EQ(0, result.status);
+  ASSERT_EQ(1u, result.pauses.size());
+  EXPECT_EQ(kThreeBlocksScrolled, result.pauses[0].text());
   EXPECT_TRUE(result.logged("keys-left 0"));
 }
 

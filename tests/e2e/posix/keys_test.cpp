@@ -66,6 +66,22 @@ TEST_F(KeysTest, AltWithASequenceEndsExactlyTwoPauses) {
   EXPECT_TRUE(modesRestored(*session));
 }
 
+// The heart, U+2665, is the PC's character 3, the code Ctrl-C also gives:
+// typed or pasted it is an ordinary key, once or twice over.
+TEST_F(KeysTest, TheHeartEndsOnePauseAndIsNoBreakKey) {
+  constexpr const char* kHeart = "\xE2\x99\xA5";
+  ASSERT_NO_FATAL_FAILURE(startListing());
+  ASSERT_TRUE(waitsAfterBlock(1));
+  session->type(kHeart);
+  ASSERT_TRUE(waitsAfterBlock(2));
+  session->type(std::string(kHeart) + kHeart);
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
+  EXPECT_EQ(blocksShown(*session), kRecords);
+  const Rows rows = session->transcript();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "^C"), 0) << show(rows);
+  EXPECT_TRUE(modesRestored(*session));
+}
+
 struct CharacterKeyCase {
   const char* name;
   const char* bytes;

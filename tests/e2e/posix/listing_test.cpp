@@ -258,7 +258,13 @@ TEST_P(BreakKeyTest, AtTheSecondPauseWritesCaretCAndEndsWithStatus255) {
 INSTANTIATE_TEST_SUITE_P(
     , BreakKeyTest,
     ::testing::Values(BreakCase{"CtrlC", [](PtySession& s) { s.type("\x03"); }},
-                      BreakCase{"KillInt", [](PtySession& s) { s.sendSignal(SIGINT); }}),
+                      BreakCase{"KillInt", [](PtySession& s) { s.sendSignal(SIGINT); }},
+                      // Ctrl+C as a terminal sends it where Ctrl+A was captured as
+                      // ESC [ 97 ; 5 u (kitty's protocol) and ESC [ 27 ; 5 ; 97 ~
+                      // (xterm's modifyOtherKeys 2): the same forms with c, 99
+                      BreakCase{"CtrlCAsCsiU", [](PtySession& s) { s.type("\x1b[99;5u"); }},
+                      BreakCase{"CtrlCAsModifyOtherKeys",
+                                [](PtySession& s) { s.type("\x1b[27;5;99~"); }}),
     caseName);
 
 // ---------------------------------------------------------------- failures

@@ -70,10 +70,31 @@ void report(int fd, JobReport::Kind kind, int value) {
 volatile sig_atomic_t hangUpSeen = 0;
 void noteHangUp(int) { hangUpSeen = 1; }
 
+// A process of the session that does nothing but hold the terminal as its
+// foreground process group, so that the parent's own group is in the
+// background. It holds no descriptor, so no pipe's end waits for it, and it
+// dies with the parent.
+pid_t startForegroundHolder() {
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::closefrom(0);
+    ::setpgid(0, 0);
+    for (;;) ::pause();
+  }
+  if (holder > 0) {
+    ::setpgid(holder, holder);
+    ::tcsetpgrp(STDIN_FILENO, holder);
+  }
+  return holder;
+}
+
 // The session leader of a job-control session: a tiny shell. It runs the
-// program as the terminal's foreground process group, takes the terminal
-// back when the program stops, and gives it back on the test's request.
-[[noreturn]] void runJobParent(test_support::Launcher& launcher, int reports, int commands) {
+// program as `start` says (as the terminal's foreground process group by
+// default), takes the terminal back when the program stops, and gives it
+// back on the test's request.
+[[noreturn]] void runJobParent(test_support::Launcher& launcher, int reports, int commands,
+                               JobStart start) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   for (int signal : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) ::signal(signal, SIG_IGN);
   ::signal(SIGCHLD, SIG_DFL);  // the program's end must wait here as a zombie
@@ -81,19 +102,26 @@ void noteHangUp(int) { hangUpSeen = 1; }
   onHangUp.sa_handler = noteHangUp;  // no SA_RESTART: waits are interrupted
   ::sigaction(SIGHUP, &onHangUp, nullptr);
 
+  // The holder takes the foreground before the program exists.
+  const pid_t holder = start == JobStart::orphanedBackground ? startForegroundHolder() : 0;
+  if (holder < 0) launcher.fail();
+  const bool ownGroup = start != JobStart::orphanedBackground;
+  const bool foreground = start == JobStart::foreground;
   pid_t program = ::fork();
   if (program < 0) launcher.fail();
   if (program == 0) {
-    ::setpgid(0, 0);
-    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    if (ownGroup) ::setpgid(0, 0);
+    if (foreground) ::tcsetpgrp(STDIN_FILENO, ::getpid());
     launcher.exec();
   }
   // Only the program holds the exec's pipe: its end must come with the program's.
   launcher.leaveToProgram();
   // Both sides set the group and the terminal, so neither order of running races.
-  ::setpgid(program, program);
-  ::tcsetpgrp(STDIN_FILENO, program);
+  if (ownGroup) ::setpgid(program, program);
+  if (foreground) ::tcsetpgrp(STDIN_FILENO, program);
   report(reports, JobReport::started, program);
+  // What the job's signals go to: its process group, or the program alone.
+  const pid_t job = ownGroup ? -program : program;
 
   const auto programId = static_cast<id_t>(program);
   bool ended = false;
@@ -101,8 +129,8 @@ void noteHangUp(int) { hangUpSeen = 1; }
     if (hangUpSeen) {
       // As a shell does: the terminal has gone, so the job is told too.
       hangUpSeen = 0;
-      ::kill(-program, SIGHUP);
-      ::kill(-program, SIGCONT);
+      ::kill(job, SIGHUP);
+      ::kill(job, SIGCONT);
     }
     if (!ended) {
       siginfo_t change{};
@@ -135,14 +163,19 @@ void noteHangUp(int) { hangUpSeen = 1; }
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       // The session is being torn down: the program's whole group goes too.
-      ::kill(-program, SIGKILL);
+      ::kill(job, SIGKILL);
       while (::waitpid(program, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      if (holder > 0) {
+        ::kill(holder, SIGKILL);
+        while (::waitpid(holder, nullptr, 0) < 0 && errno == EINTR) {
+        }
       }
       ::_exit(0);
     }
     if (request == 'c' && !ended) {
       ::tcsetpgrp(STDIN_FILENO, program);
-      ::kill(-program, SIGCONT);
+      ::kill(job, SIGCONT);
     }
   }
 }
@@ -330,7 +363,7 @@ bool PtySession::launch(const LaunchOptions& options, std::string& error) {
       // or the end of the commands would never come.
       ::close(commands.write);
       ::close(reports.read);
-      runJobParent(launcher, reports.write, commands.read);
+      runJobParent(launcher, reports.write, commands.read, options.jobStart);
     }
     launcher.exec();
   }

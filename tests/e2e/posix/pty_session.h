@@ -61,6 +61,15 @@ struct JobEvent {
   ExitStatus status;   // for ended
 };
 
+// Where the job-control parent starts the program.
+enum class JobStart {
+  foreground,  // a process group of its own, the terminal's foreground group
+  background,  // a process group of its own, not the foreground one: `votelist &`
+  // the parent's own process group, orphaned (no member's parent is in the
+  // session outside it), with another group in the foreground
+  orphanedBackground,
+};
+
 enum class StandardInput { terminal, devNull };
 enum class StandardOutput {
   terminal,    // the pty, like stderr
@@ -89,6 +98,7 @@ struct LaunchOptions {
   // leader: needed for Ctrl-Z, which the kernel ignores for a process group
   // whose parent is outside its session.
   bool jobControl = false;
+  JobStart jobStart = JobStart::foreground;  // with jobControl only
   // Signals the program starts with ignored, as nohup starts one with SIGHUP
   // ignored; every other signal starts with its default action.
   std::vector<int> ignoredSignals;

@@ -312,6 +312,97 @@ INSTANTIATE_TEST_SUITE_P(, StopContinueTest,
                                            StopCase{"CookedWhileStopped", true}),
                          caseName);
 
+// ---------------------------------------------------------------- started in the background
+
+// What a shell's line editor leaves the terminal with while it reads a
+// command line: no line editing, no echo, no carriage return made a line feed.
+void lineEditorModes(termios& modes) {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+}
+
+// What a shell gives a job it brings to the foreground.
+termios cookedModes(termios modes) {
+  modes.c_lflag |= ICANON | ECHO;
+  modes.c_iflag |= ICRNL;
+  return modes;
+}
+
+// The next stop the job-control parent saw, past any continue before it:
+// its signal, or 0 when none came.
+int nextStopSignal(PtySession& session) {
+  for (std::optional<JobEvent> event; (event = session.waitJobEvent());) {
+    if (event->kind == JobEvent::Kind::stopped) return event->stopSignal;
+    if (event->kind == JobEvent::Kind::ended) return 0;
+  }
+  return 0;
+}
+
+struct BackgroundCase {
+  const char* name;
+  std::vector<int> ignored;  // what the parent left ignored, or blocked
+  std::vector<int> blocked;
+};
+
+class BackgroundStartTest : public SignalTest,
+                            public ::testing::WithParamInterface<BackgroundCase> {};
+
+// `votelist &` then `fg`: in the background it stops itself before it reads
+// the terminal's settings, which the line editor still has, whatever the
+// parent did with SIGTTIN; a continue without the terminal stops it again.
+// Once the shell has given it cooked settings and the terminal, it lists,
+// and puts back those settings.
+TEST_P(BackgroundStartTest, ItWaitsForTheForegroundAndPutsBackItsSettings) {
+  LaunchOptions options = directory.listing();
+  options.jobControl = true;
+  options.jobStart = JobStart::background;
+  options.ignoredSignals = GetParam().ignored;
+  options.blockedSignals = GetParam().blocked;
+  options.adjustModes = lineEditorModes;
+  ASSERT_TRUE(startSession(session, options));
+  ASSERT_EQ(nextStopSignal(*session), SIGTTIN);
+  EXPECT_EQ(session->rawOutput(), "") << "written from the background";
+  session->sendSignal(SIGCONT);  // bg
+  ASSERT_EQ(nextStopSignal(*session), SIGTTIN);
+
+  const termios cooked = cookedModes(session->initialModes());
+  ASSERT_TRUE(session->setTerminalModes(cooked));
+  session->resume();
+  ASSERT_TRUE(backInRawMode());
+  ASSERT_TRUE(waitsAfter(kFirstComment));
+  session->type("x");
+  ASSERT_TRUE(waitsAfter(kSecondComment));
+  session->type("x");
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(0)));
+  std::optional<termios> after = session->terminalModes();
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(sameTerminalModes(*after, cooked))
+      << "left " << describe(*after) << ", given " << describe(cooked);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BackgroundStartTest,
+                         ::testing::Values(BackgroundCase{"Plain", {}, {}},
+                                           BackgroundCase{"SigttinIgnored", {SIGTTIN}, {}},
+                                           BackgroundCase{"SigttinBlocked", {}, {SIGTTIN}}),
+                         caseName);
+
+// In an orphaned process group the kernel discards the stop, and nothing
+// would ever continue the group: the start fails as a read from the
+// background fails there, with EIO, at once and without a spin, writing
+// nothing on the terminal and leaving its settings as they were.
+TEST_F(SignalTest, StartedInAnOrphanedBackgroundGroupItFailsWithEio) {
+  LaunchOptions options = directory.listing();
+  options.jobControl = true;
+  options.jobStart = JobStart::orphanedBackground;
+  options.adjustModes = lineEditorModes;
+  options.standardOutput = StandardOutput::pipe;
+  ASSERT_TRUE(startSession(session, options));
+  EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(EIO)));
+  EXPECT_EQ(session->capturedStandardOutput(), "Runtime error 005 at 0001:0010.\r\n");
+  EXPECT_EQ(session->rawOutput(), "");
+  EXPECT_TRUE(modesRestored(*session));
+}
+
 // ---------------------------------------------------------------- resizing
 
 struct ResizeCase {

@@ -65,6 +65,18 @@ const KeyPress kCtrlHome{VK_HOME, 0x47, 0, LEFT_CTRL_PRESSED | ENHANCED_KEY, 1};
 const KeyPress kAltQ{'Q', 0x10, L'q', LEFT_ALT_PRESSED, 1};
 const KeyPress kShiftAlone{VK_SHIFT, 0x2A, 0, SHIFT_PRESSED, 1};
 const KeyPress kCtrlC{'C', 0x2E, 0x03, LEFT_CTRL_PRESSED, 1};
+// The heart, U+2665: code page 437's character 3, the code Ctrl-C gives too.
+const KeyPress kPastedHeart{0, 0, L'\x2665', 0, 1};
+
+// The records of Alt with 3 on the keypad, as the console gives them: the
+// character comes with Alt's release.
+std::vector<INPUT_RECORD> altKeypad3() {
+  constexpr DWORD kHeld = LEFT_ALT_PRESSED | NUMLOCK_ON;
+  return {wintest::keyRecord({VK_MENU, 0x38, 0, kHeld, 1}, true),
+          wintest::keyRecord({VK_NUMPAD3, 0x51, 0, kHeld, 1}, true),
+          wintest::keyRecord({VK_NUMPAD3, 0x51, 0, kHeld, 1}, false),
+          wintest::keyRecord({VK_MENU, 0x38, L'\x2665', NUMLOCK_ON, 1}, false)};
+}
 
 // A used screen in bright white on blinking blue, as the PC would call it.
 constexpr WORD kUsedColours = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE |
@@ -282,6 +294,23 @@ TEST_F(VotelistTest, BreakKeyAtTheSecondPauseShowsCaretCAndEndsWith255) {
   EXPECT_EQ(screen()[20], L"^C") << screenText();
   EXPECT_EQ(session_->cursor().Y, 21);
   EXPECT_EQ(session_->pendingInputEvents(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+// A key whose code is 3 is no break key for that: the heart pasted, and made
+// with Alt and the keypad, each end one pause; Ctrl-C's record breaks.
+TEST_F(VotelistTest, TheHeartEndsOnePauseAndOnlyCtrlCsRecordBreaks) {
+  ASSERT_NO_FATAL_FAILURE(list(4));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
+  session_->type({kPastedHeart});
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(2)));
+  session_->typeRecords(altKeypad3());
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(3)));
+  session_->type({kCtrlC});
+  EXPECT_EQ(session_->waitForExit(), 255u) << screenText();
+  // The third block filled the screen: the "^C" line scrolled it by one.
+  EXPECT_EQ(screen()[23], L"^C") << screenText();
+  EXPECT_EQ(session_->cursor().Y, 24);
   EXPECT_TRUE(modesAndColoursPutBack());
 }
 

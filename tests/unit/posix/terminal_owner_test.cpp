@@ -265,6 +265,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Ctrl+C sent as a key sequence (here the CSI u form) is the break key as
+// the SIGINT of a plain Ctrl-C is: once read it ends the run at once, and
+// the keys typed before it go with those after it.
+TEST_F(ConsoleTest, CtrlCReadAsAKeySequenceIsTheBreakKey) {
+  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  ASSERT_NO_FATAL_FAILURE(typeAhead("ab\x1b[99;5ucd"));
+  std::uint8_t code = 0;
+  EXPECT_EQ(screen.readKey(code).kind, ConsoleStatus::Kind::breakKey);
+  EXPECT_EQ(readScreenUntil("^C\r\n"), "^C\r\n");
+  EXPECT_EQ(screen.keysAtHand(8), 0u) << "typed-ahead keys left in the console";
+}
+
 // A terminal that takes no more output blocks the write; the break key still
 // ends it: what was not written is dropped with what the terminal's output
 // queue holds (a pty's master keeps what its reader has already buffered),

@@ -10,22 +10,29 @@
 namespace {
 
 using console::KeyCodes;
+using console::TakenKey;
 
 struct RecordCase {
   std::string name;
   WORD virtualKey;
   wchar_t character;
   DWORD state;
-  std::optional<KeyCodes> codes;  // nothing: no press on the PC
+  std::optional<TakenKey> press;  // nothing: no press on the PC
   BOOL down = TRUE;
 };
 
 void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 
-KeyCodes character(std::uint8_t code) { return {code, 0, false}; }
-KeyCodes scan(std::uint8_t code) { return {0, code, true}; }
+TakenKey character(std::uint8_t code) { return TakenKey::ofCodes({code, 0, false}); }
+TakenKey scan(std::uint8_t code) { return TakenKey::ofCodes({0, code, true}); }
+constexpr TakenKey kBreakKey = TakenKey::breakPress();
 
 constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
+constexpr DWORD kLeftCtrlAlt = LEFT_CTRL_PRESSED | LEFT_ALT_PRESSED;
+
+// A layout that says no key is dead, as the console's answer is for a
+// layout the user switched to after it started: the record alone decides.
+bool noDeadKeys(WORD) { return false; }
 
 const std::vector<RecordCase> kCases = {
     {"Letter", 'A', L'a', 0, character('a')},
@@ -51,7 +58,15 @@ const std::vector<RecordCase> kCases = {
     {"AltLetterWithoutCharacter", 'Q', 0, LEFT_ALT_PRESSED, scan(16)},
     {"AltDigit", '1', L'1', LEFT_ALT_PRESSED, scan(120)},
     {"CtrlLetter", 'A', L'\x0001', LEFT_CTRL_PRESSED, character(1)},
-    {"CtrlC", 'C', L'\x0003', LEFT_CTRL_PRESSED, character(3)},
+    // Ctrl-C is the break key: the character 3 with Ctrl held, Shift or not,
+    // and Ctrl with the C key where the record has no character; with Alt
+    // it is Alt+C. The character 3 without Ctrl (U+0003 pasted) is a key.
+    {"CtrlC", 'C', L'\x0003', LEFT_CTRL_PRESSED, kBreakKey},
+    {"RightCtrlShiftC", 'C', L'\x0003', RIGHT_CTRL_PRESSED | SHIFT_PRESSED, kBreakKey},
+    {"CtrlCWithoutCharacter", 'C', 0, LEFT_CTRL_PRESSED, kBreakKey},
+    {"CtrlAltCIsAltC", 'C', 0, kLeftCtrlAlt, scan(46)},
+    {"ControlCharacter3WithoutCtrlIsAKey", 0, L'\x0003', 0, character(3)},
+    {"PastedHeartIsCode3AndAKey", 0, L'\x2665', 0, character(3)},
     {"CtrlTwoWithoutCharacter", '2', 0, LEFT_CTRL_PRESSED, scan(3)},
     {"Up", VK_UP, 0, ENHANCED_KEY, scan(72)},
     {"ShiftUpIsUp", VK_UP, 0, ENHANCED_KEY | SHIFT_PRESSED, scan(72)},
@@ -70,6 +85,12 @@ const std::vector<RecordCase> kCases = {
     {"Backspace", VK_BACK, L'\b', 0, character(8)},
     {"CtrlBackspace", VK_BACK, L'\x007F', LEFT_CTRL_PRESSED, character(127)},
     {"KeyWithoutPcCode", VK_F13, 0, 0, scan(0)},
+    // A punctuation key without a character is dead, whatever the layout
+    // says, unless Ctrl or Alt is held; AltGr counts as neither.
+    {"PunctuationKeyWithoutCharacterIsDead", VK_OEM_1, 0, 0, std::nullopt},
+    {"ShiftedPunctuationKeyWithoutCharacterIsDead", VK_OEM_102, 0, SHIFT_PRESSED, std::nullopt},
+    {"AltGrPunctuationKeyWithoutCharacterIsDead", VK_OEM_8, 0, kAltGr, std::nullopt},
+    {"CtrlPunctuationKeyWithoutCharacterIsAKey", VK_OEM_1, 0, LEFT_CTRL_PRESSED, scan(0)},
     {"KeyLetGo", 'A', L'a', 0, std::nullopt, FALSE},
     {"ShiftAlone", VK_SHIFT, 0, SHIFT_PRESSED, std::nullopt},
     {"CtrlAlone", VK_CONTROL, 0, LEFT_CTRL_PRESSED, std::nullopt},
@@ -88,13 +109,14 @@ TEST_P(KeyRecordTest, GivesThePcCodes) {
   record.wVirtualKeyCode = c.virtualKey;
   record.uChar.UnicodeChar = c.character;
   record.dwControlKeyState = c.state;
-  std::optional<KeyCodes> codes = console::keyRecordCodes(record);
-  ASSERT_EQ(codes.has_value(), c.codes.has_value());
-  if (codes) {
-    EXPECT_EQ(codes->first, c.codes->first);
-    EXPECT_EQ(codes->hasSecond, c.codes->hasSecond);
-    if (codes->hasSecond) {
-      EXPECT_EQ(codes->second, c.codes->second);
+  std::optional<TakenKey> press = console::keyRecordPress(record, noDeadKeys);
+  ASSERT_EQ(press.has_value(), c.press.has_value());
+  if (press) {
+    ASSERT_EQ(press->breakKey, c.press->breakKey);
+    EXPECT_EQ(press->codes.first, c.press->codes.first);
+    EXPECT_EQ(press->codes.hasSecond, c.press->codes.hasSecond);
+    if (press->codes.hasSecond) {
+      EXPECT_EQ(press->codes.second, c.press->codes.second);
     }
   }
 }
@@ -103,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(, KeyRecordTest, ::testing::ValuesIn(kCases),
                          [](const auto& testInfo) { return testInfo.param.name; });
 
 // Sequences of records as the console delivers them, key-downs and key-ups
-// together, and the codes the whole sequence gives.
+// together, and the codes the whole sequence gives: -1 stands for the break key.
 KEY_EVENT_RECORD down(WORD virtualKey, wchar_t character, DWORD state = 0) {
   KEY_EVENT_RECORD record{};
   record.bKeyDown = TRUE;
@@ -144,11 +166,10 @@ struct SequenceCase {
   std::string name;
   std::vector<KEY_EVENT_RECORD> records;
   std::vector<int> codes;
+  console::DeadKeyTest layout = deadOnGermanLayout;
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
-
-constexpr DWORD kLeftCtrlAlt = LEFT_CTRL_PRESSED | LEFT_ALT_PRESSED;
 
 const std::vector<SequenceCase> kSequences = {
     {"AltKeypad65IsOneA", altKeypad({VK_NUMPAD6, VK_NUMPAD5}, L'A'), {'A'}},
@@ -182,7 +203,28 @@ const std::vector<SequenceCase> kSequences = {
     {"DeadKeyAndSpaceIsTheAccent",
      {down(VK_OEM_5, 0), up(VK_OEM_5, 0), down(VK_SPACE, L'^'), up(VK_SPACE, L'^')},
      {'^'}},
-    {"KeyWithoutCharacterThatIsNotDead", {down(VK_OEM_1, 0), up(VK_OEM_1, 0)}, {0, 0}},
+    // With Ctrl held the layout says whether a key without a character is dead.
+    {"CtrlKeyWithoutCharacterThatIsNotDead",
+     {down(VK_OEM_1, 0, LEFT_CTRL_PRESSED), up(VK_OEM_1, 0, LEFT_CTRL_PRESSED)},
+     {0, 0}},
+    {"CtrlWithADeadKeyGivesNothing",
+     {down(VK_OEM_6, 0, LEFT_CTRL_PRESSED), up(VK_OEM_6, 0, LEFT_CTRL_PRESSED)},
+     {}},
+    // Switched to French while the listing runs, the user types the
+    // circumflex and e: the console's layout (the one it started with)
+    // says VK_OEM_6 is no dead key, and ê is still one key.
+    {"DeadKeyOfALayoutSwitchedToIsDeadStill",
+     {down(VK_OEM_6, 0), up(VK_OEM_6, 0), down('E', L'\x00EA'), up('E', L'\x00EA')},
+     {0x88},
+     noDeadKeys},
+    // The heart pasted, or made with Alt and 3 on the keypad, is the PC's
+    // code 3, one key; Ctrl-C's record is the break key.
+    {"PastedHeartIsOneKey", {down(0, L'\x2665'), up(0, L'\x2665')}, {3}},
+    {"AltKeypad3IsTheHeart", altKeypad({VK_NUMPAD3}, L'\x2665'), {3}},
+    {"CtrlCIsTheBreakKey",
+     {down(VK_CONTROL, 0, LEFT_CTRL_PRESSED), down('C', L'\x0003', LEFT_CTRL_PRESSED),
+      up('C', L'\x0003', LEFT_CTRL_PRESSED), up(VK_CONTROL, 0)},
+     {-1}},
     {"LeftCtrlAltQIsTheAtSign",
      {down(VK_CONTROL, 0, LEFT_CTRL_PRESSED), down(VK_MENU, 0, kLeftCtrlAlt),
       down('Q', L'@', kLeftCtrlAlt), up('Q', L'@', kLeftCtrlAlt), up(VK_MENU, 0, LEFT_CTRL_PRESSED),
@@ -203,9 +245,13 @@ class KeySequenceTest : public ::testing::TestWithParam<SequenceCase> {};
 TEST_P(KeySequenceTest, GivesThePcCodes) {
   std::vector<int> codes;
   for (const KEY_EVENT_RECORD& record : GetParam().records) {
-    if (std::optional<KeyCodes> press = console::keyRecordCodes(record, deadOnGermanLayout)) {
-      codes.push_back(press->first);
-      if (press->hasSecond) codes.push_back(press->second);
+    if (std::optional<TakenKey> press = console::keyRecordPress(record, GetParam().layout)) {
+      if (press->breakKey) {
+        codes.push_back(-1);
+        continue;
+      }
+      codes.push_back(press->codes.first);
+      if (press->codes.hasSecond) codes.push_back(press->codes.second);
     }
   }
   EXPECT_EQ(codes, GetParam().codes);
