@@ -1,6 +1,7 @@
 #include "process_wait.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -14,15 +15,19 @@ namespace {
 
 // The system call numbers of poll and ppoll here, and which argument says
 // "no timeout": poll's timeout (the third) is negative, ppoll's timespec
-// pointer (the third) is null.
-#if defined(__x86_64__)
-constexpr long kPoll = 7;
-constexpr long kPpoll = 271;
-#elif defined(__aarch64__)
-constexpr long kPoll = -1;  // none: the C library's poll is ppoll
-constexpr long kPpoll = 73;
+// pointer (the third) is null. Some architectures have no poll (the C
+// library's poll is ppoll there); a 32-bit one with 64-bit times has a
+// second ppoll that takes them.
+#ifdef SYS_poll
+constexpr long kPoll = SYS_poll;
 #else
-#error "the poll and ppoll system call numbers of this architecture are not known here"
+constexpr long kPoll = -1;
+#endif
+constexpr long kPpoll = SYS_ppoll;
+#ifdef SYS_ppoll_time64
+constexpr long kPpollTime64 = SYS_ppoll_time64;
+#else
+constexpr long kPpollTime64 = -1;
 #endif
 
 std::string procPath(pid_t pid, const char* name) {
@@ -50,15 +55,16 @@ bool readProcFile(pid_t pid, const char* name, std::string& text, std::string& w
 bool waitsForever(const std::string& syscallLine) {
   std::istringstream fields(syscallLine);
   long number = -1;
-  if (!(fields >> number)) return false;  // "running"
+  // "running", or "-1 sp pc": blocked outside a system call.
+  if (!(fields >> number) || number < 0) return false;
   std::vector<std::uint64_t> arguments;
   std::string field;
   while (arguments.size() < 3 && fields >> field) {
     arguments.push_back(std::stoull(field, nullptr, 16));
   }
-  if (arguments.size() < 3) return false;  // "-1 sp pc": blocked outside a system call
+  if (arguments.size() < 3) return false;
   if (number == kPoll) return static_cast<std::int32_t>(arguments[2] & 0xFFFFFFFFu) < 0;
-  if (number == kPpoll) return arguments[2] == 0;
+  if (number == kPpoll || number == kPpollTime64) return arguments[2] == 0;
   return false;
 }
 
