@@ -35,7 +35,7 @@ std::string votelistBinary() {
 
 int VoteDirectory::write(const std::vector<test_support::RecordBytes>& records,
                          std::size_t tailBytes) const {
-  return test_support::writeVoteFile(voteFile(), records, tailBytes);
+  return tools::writeVoteFile(voteFile(), records, tailBytes);
 }
 
 int VoteDirectory::append(const std::vector<test_support::RecordBytes>& records) const {
