@@ -26,12 +26,12 @@ mkdir -p "$build"
 # build_tree NAME CMAKE-ARGUMENT...: the tree $build/NAME with the tests,
 # warnings as errors, built.
 build_tree() {
-  local name=$1
+  local name=$1 start=$SECONDS
   shift
-  echo "-- $name: configure and build"
   cmake -S "$root" -B "$build/$name" -DVOTELIST_TESTS=ON -DVOTELIST_WERROR=ON "$@" >/dev/null
   cmake --build "$build/$name" --parallel "$jobs" >"$build/$name.log" 2>&1 ||
     { cat "$build/$name.log"; exit 1; }
+  echo "-- $name: configured and built in $((SECONDS - start)) s"
 }
 
 # built_for NAME MACHINE FILE...: each file is a program for MACHINE, as
