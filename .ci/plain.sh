@@ -23,8 +23,10 @@ if grep -iE '^(GTest|GMock|vterm|benchmark|PKG_CONFIG)[A-Za-z_]*:' "$build/CMake
   exit 1
 fi
 cmake --build "$build" --parallel "$(nproc)"
-# The program and the sample maker, and nothing of the tests' own.
-stray_objects=$(find "$build" -name '*.o' ! -path "$build/src/*" ! -path "$build/tools/*")
+# The program and the sample maker, and nothing of the tests' own (CMake's
+# own compiler checks aside).
+stray_objects=$(find "$build" -name '*.o' ! -path "$build/src/*" ! -path "$build/tools/*" \
+                  ! -path "$build/CMakeFiles/*")
 if [ -n "$stray_objects" ]; then
   printf '%s\n' "$stray_objects"
   echo "plain: the plain build compiled more than the program and the sample maker (above)" >&2
