@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The build a user who only wants the program makes: configure, build and
-# install into a DESTDIR with GoogleTest, libvterm (pkg-config and the files
-# themselves) and Google Benchmark out of reach, then check the installed files.
+# The build a user who only wants the program makes: configure, build (the
+# program and the sample maker, no test support) and install into a DESTDIR
+# with GoogleTest, libvterm (pkg-config and the files themselves) and Google
+# Benchmark out of reach, then check the installed files.
 # Then asks for the tests and the benchmarks with the same packages out of
 # reach, and checks that configure stops naming the Debian packages to install.
 #
@@ -22,6 +23,15 @@ if grep -iE '^(GTest|GMock|vterm|benchmark|PKG_CONFIG)[A-Za-z_]*:' "$build/CMake
   exit 1
 fi
 cmake --build "$build" --parallel "$(nproc)"
+# The program and the sample maker, and nothing of the tests' own (CMake's
+# own compiler checks aside).
+stray_objects=$(find "$build" -name '*.o' ! -path "$build/src/*" ! -path "$build/tools/*" \
+                  ! -path "$build/CMakeFiles/*")
+if [ -n "$stray_objects" ]; then
+  printf '%s\n' "$stray_objects"
+  echo "plain: the plain build compiled more than the program and the sample maker (above)" >&2
+  exit 1
+fi
 DESTDIR=$build/root cmake --install "$build" --prefix /usr
 sh "$root/packaging/check_installed_tree.sh" "$build/root" installed "$root" bin/votelist \
   share/man/man1/votelist.1.gz share/doc/votelist/copyright share/doc/votelist/changelog.gz

@@ -184,7 +184,7 @@ bool writeVoteFileIn(const fs::path& dir, const std::vector<test_support::Record
     return false;
   }
   fs::path file = dir / "NUVVOTES.DAT";
-  if (int failed = test_support::writeVoteFile(file, records); failed != 0) {
+  if (int failed = tools::writeVoteFile(file, records); failed != 0) {
     std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), std::strerror(failed));
     return false;
   }

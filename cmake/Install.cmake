@@ -68,6 +68,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # libraries the program links against; CPack finds the programs with `file`.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A build for another architecture than this machine's (cmake/i386-linux-gnu.cmake,
+# the cross builds) says which; otherwise cpack asks dpkg.
+if(VOTELIST_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VOTELIST_DEBIAN_ARCHITECTURE})
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Debian ships programs stripped; the build tree keeps its debug information.
 set(CPACK_STRIP_FILES ON)
@@ -95,41 +100,46 @@ if(VOTELIST_TESTS)
 
   # Builds the Debian package into a scratch directory and checks its files,
   # that dpkg-shlibdeps filled in the dependencies, the maintainer's form and
-  # that the changelog's latest entry is the package's version.
-  add_test(NAME debian_package_holds_program_manual_page_and_docs
-    COMMAND sh -c [=[
-      cpack=$1 build=$2 config=$3 check=$4 source=$5
-      shift 5
-      # Without dpkg-shlibdeps cpack quietly leaves Depends empty; it needs file too.
-      for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev file:file; do
-        command -v ${tool%%:*} >/dev/null 2>&1 ||
-          { echo "${tool%%:*} not found: install the Debian package ${tool#*:}"; exit 1; }
-      done
-      out=$build/package-test
-      rm -rf "$out"
-      "$cpack" -G DEB -B "$out" --config "$build/CPackConfig.cmake" ${config:+-C "$config"} \
-        >"$out.log" 2>&1 || { cat "$out.log"; exit 1; }
-      for package in "$out"/votelist_*.deb; do :; done
-      [ -f "$package" ] || { echo "no package in $out"; cat "$out.log"; exit 1; }
-      dpkg-deb --extract "$package" "$out/tree" || exit 1
-      sh "$check" "$out/tree" packaged "$source" "$@" || exit 1
-      depends=$(dpkg-deb --field "$package" Depends)
-      case $depends in
-        *libc6*) ;;
-        *) echo "Depends is '$depends': dpkg-shlibdeps did not run"; exit 1 ;;
-      esac
-      maintainer=$(dpkg-deb --field "$package" Maintainer)
-      echo "$maintainer" | grep -qE '^[^<>@]+ <[^<>@ ]+@[^<>@ ]+\.invalid>$' ||
-        { echo "Maintainer is '$maintainer', not a role with an address under .invalid"; exit 1; }
-      version=$(dpkg-deb --field "$package" Version)
-      logged=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Version) || exit 1
-      [ "$logged" = "$version" ] ||
-        { echo "the changelog's latest entry is $logged, the package is $version"; exit 1; }
-    ]=] sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG> ${check_installed_tree}
-           ${PROJECT_SOURCE_DIR} ${installed_files})
-
-  # cmake --install and cpack both write install_manifest.txt in the build tree.
-  set_tests_properties(install_puts_program_manual_page_and_docs
-                       debian_package_holds_program_manual_page_and_docs PROPERTIES
+  # that the changelog's latest entry is the package's version. Not in a
+  # cross build: dpkg-shlibdeps needs the target's C library installed as a
+  # Debian package of the target's architecture, which the cross packages
+  # are not.
+  if(NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME debian_package_holds_program_manual_page_and_docs
+      COMMAND sh -c [=[
+        cpack=$1 build=$2 config=$3 check=$4 source=$5
+        shift 5
+        # Without dpkg-shlibdeps cpack quietly leaves Depends empty; it needs file too.
+        for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev file:file; do
+          command -v ${tool%%:*} >/dev/null 2>&1 ||
+            { echo "${tool%%:*} not found: install the Debian package ${tool#*:}"; exit 1; }
+        done
+        out=$build/package-test
+        rm -rf "$out"
+        "$cpack" -G DEB -B "$out" --config "$build/CPackConfig.cmake" ${config:+-C "$config"} \
+          >"$out.log" 2>&1 || { cat "$out.log"; exit 1; }
+        for package in "$out"/votelist_*.deb; do :; done
+        [ -f "$package" ] || { echo "no package in $out"; cat "$out.log"; exit 1; }
+        dpkg-deb --extract "$package" "$out/tree" || exit 1
+        sh "$check" "$out/tree" packaged "$source" "$@" || exit 1
+        depends=$(dpkg-deb --field "$package" Depends)
+        case $depends in
+          *libc6*) ;;
+          *) echo "Depends is '$depends': dpkg-shlibdeps did not run"; exit 1 ;;
+        esac
+        maintainer=$(dpkg-deb --field "$package" Maintainer)
+        echo "$maintainer" | grep -qE '^[^<>@]+ <[^<>@ ]+@[^<>@ ]+\.invalid>$' ||
+          { echo "Maintainer is '$maintainer', not a role with an address under .invalid"; exit 1; }
+        version=$(dpkg-deb --field "$package" Version)
+        logged=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Version) || exit 1
+        [ "$logged" = "$version" ] ||
+          { echo "the changelog's latest entry is $logged, the package is $version"; exit 1; }
+      ]=] sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG> ${check_installed_tree}
+             ${PROJECT_SOURCE_DIR} ${installed_files})
+    # cmake --install and cpack both write install_manifest.txt in the build tree.
+    set_tests_properties(debian_package_holds_program_manual_page_and_docs PROPERTIES
+      RESOURCE_LOCK votelist_install_manifest)
+  endif()
+  set_tests_properties(install_puts_program_manual_page_and_docs PROPERTIES
     RESOURCE_LOCK votelist_install_manifest)
 endif()

@@ -70,11 +70,11 @@ std::vector<Seed> voteBlockSeeds() {
   // Length bytes larger than their room, running into the next fields and,
   // for the comment, past the end of the record.
   test_support::RecordBytes runOn = test_support::buildRecord(ordinaryCandidate(), 'x');
-  test_support::putCountedString(runOn, test_support::kNameOffset, 255, "");
-  test_support::putCountedString(runOn, test_support::kAgeOffset, 200, "");
-  test_support::putCountedString(runOn, test_support::kGroupOffset, 255, "");
-  test_support::putCountedString(runOn, test_support::kYearsOffset, 255, "");
-  test_support::putCountedString(runOn, test_support::kCommentOffset, 255, "");
+  votes::encodeCountedString(runOn, test_support::kNameOffset, 255, "");
+  votes::encodeCountedString(runOn, test_support::kAgeOffset, 200, "");
+  votes::encodeCountedString(runOn, test_support::kGroupOffset, 255, "");
+  votes::encodeCountedString(runOn, test_support::kYearsOffset, 255, "");
+  votes::encodeCountedString(runOn, test_support::kCommentOffset, 255, "");
   seeds.push_back({"length-bytes-255-80", recordSeed(runOn, 80)});
 
   test_support::RecordBytes allFf;

@@ -5,9 +5,12 @@
 #   sh tools/install-debian-packages.sh PACKAGE...
 #
 # As root it runs apt-get itself (a fresh machine or a container has no sudo);
-# as another user it asks sudo. The package lists are fetched first: a fresh
-# machine may have none, and old ones may name versions the mirror has dropped.
-# With every package installed already it does nothing and needs no rights.
+# as another user it asks sudo. A package named with an architecture
+# (libvterm-dev:i386) brings that architecture into dpkg first. The package
+# lists are fetched next: a fresh machine may have none (of an architecture
+# just added, it has none), and old ones may name versions the mirror has
+# dropped. With every package installed already it does nothing and needs no
+# rights.
 set -eu
 
 for package in "$@"; do
@@ -25,6 +28,19 @@ else
   echo "install-debian-packages: to install $*, run this as root or install sudo" >&2
   exit 1
 fi
+
+# The architectures of the missing packages that dpkg does not know yet.
+native=$(dpkg --print-architecture)
+for package in "$@"; do
+  case $package in
+    *:*) architecture=${package##*:} ;;
+    *) continue ;;
+  esac
+  [ "$architecture" = "$native" ] && continue
+  dpkg --print-foreign-architectures | grep -qxF "$architecture" && continue
+  echo "adding the architecture $architecture"
+  $as_root dpkg --add-architecture "$architecture"
+done
 
 echo "installing: $*"
 $as_root apt-get update -qq

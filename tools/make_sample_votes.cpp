@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "record_builder.h"
+#include "vote_file_writer.h"
+#include "votes/encode_vote_record.h"
 
 namespace {
 
-std::vector<test_support::RecordBytes> sampleRecords() {
+std::vector<votes::VoteRecordBytes> sampleRecords() {
   // \xC9\xCD\xBB and friends are code page 437 box-drawing bytes; \x81 is u-umlaut
   // (a string break ends the hex escape before a letter that is a hex digit).
-  const std::vector<test_support::CandidateFields> candidates = {
+  const std::vector<votes::VoteRecord> candidates = {
       {"Brinkwhistle", "19", "Lantern Street Modem Club", "Since 1989, on three boards",
        "Runs the best file section in the area code. Always uploads.", 42, 3},
       {"Ilse Br\x81"
@@ -31,9 +32,11 @@ std::vector<test_support::RecordBytes> sampleRecords() {
        // Exactly 80 characters: the comment fills its row, and an empty row follows.
        "Moderates the echo mail conference and answers all feedback within the same day.", 120, 1},
   };
-  std::vector<test_support::RecordBytes> records;
-  for (const test_support::CandidateFields& candidate : candidates) {
-    records.push_back(test_support::buildRecord(candidate));
+  std::vector<votes::VoteRecordBytes> records;
+  for (const votes::VoteRecord& candidate : candidates) {
+    // The bytes no field uses are zero, as a board's fresh record has them.
+    votes::VoteRecordBytes& record = records.emplace_back();
+    votes::encodeVoteRecord(candidate, record);
   }
   return records;
 }
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string path = argc == 2 ? argv[1] : "NUVVOTES.DAT";
-  int error = test_support::writeVoteFile(path, sampleRecords());
+  int error = tools::writeVoteFile(path, sampleRecords());
   if (error != 0) {
     std::fprintf(stderr, "make_sample_votes: %s: %s\n", path.c_str(), std::strerror(error));
     return 1;

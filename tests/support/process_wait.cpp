@@ -1,12 +1,17 @@
 #include "process_wait.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace test_support {
@@ -14,15 +19,19 @@ namespace {
 
 // The system call numbers of poll and ppoll here, and which argument says
 // "no timeout": poll's timeout (the third) is negative, ppoll's timespec
-// pointer (the third) is null.
-#if defined(__x86_64__)
-constexpr long kPoll = 7;
-constexpr long kPpoll = 271;
-#elif defined(__aarch64__)
-constexpr long kPoll = -1;  // none: the C library's poll is ppoll
-constexpr long kPpoll = 73;
+// pointer (the third) is null. Some architectures have no poll (the C
+// library's poll is ppoll there); a 32-bit one with 64-bit times has a
+// second ppoll that takes them.
+#ifdef SYS_poll
+constexpr long kPoll = SYS_poll;
 #else
-#error "the poll and ppoll system call numbers of this architecture are not known here"
+constexpr long kPoll = -1;
+#endif
+constexpr long kPpoll = SYS_ppoll;
+#ifdef SYS_ppoll_time64
+constexpr long kPpollTime64 = SYS_ppoll_time64;
+#else
+constexpr long kPpollTime64 = -1;
 #endif
 
 std::string procPath(pid_t pid, const char* name) {
@@ -50,15 +59,16 @@ bool readProcFile(pid_t pid, const char* name, std::string& text, std::string& w
 bool waitsForever(const std::string& syscallLine) {
   std::istringstream fields(syscallLine);
   long number = -1;
-  if (!(fields >> number)) return false;  // "running"
+  // "running", or "-1 sp pc": blocked outside a system call.
+  if (!(fields >> number) || number < 0) return false;
   std::vector<std::uint64_t> arguments;
   std::string field;
   while (arguments.size() < 3 && fields >> field) {
     arguments.push_back(std::stoull(field, nullptr, 16));
   }
-  if (arguments.size() < 3) return false;  // "-1 sp pc": blocked outside a system call
+  if (arguments.size() < 3) return false;
   if (number == kPoll) return static_cast<std::int32_t>(arguments[2] & 0xFFFFFFFFu) < 0;
-  if (number == kPpoll) return arguments[2] == 0;
+  if (number == kPpoll || number == kPpollTime64) return arguments[2] == 0;
   return false;
 }
 
@@ -125,6 +135,62 @@ bool sleepsInSystemCall(pid_t pid, long number) {
   std::istringstream fields(line);
   long called = -1;
   return fields >> called && called == number;
+}
+
+bool procShowsOwnSystemCalls(std::string& why) {
+  int ends[2] = {-1, -1};
+  if (::pipe(ends) != 0) {
+    why = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  std::atomic<pid_t> reader{0};
+  std::thread blocked([&] {
+    reader = ::gettid();
+    char byte = 0;
+    while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+  });
+  // Once the thread is asleep in a system call /proc names, it is in its read,
+  // unless /proc shows calls other than the program's own (an emulator's, on
+  // the host). A call seen only once may be a step on the thread's way there:
+  // a second look must show the same, with the thread not having run since.
+  bool shown = false;
+  why = "the reading thread never showed a system call";
+  long lastNumber = -1;
+  long long lastSwitches = -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pid_t tid = reader;
+    if (tid == 0) continue;
+    ProcessWait wait = readProcessWait(tid);
+    static constexpr char kSyscall[] = "syscall: ";
+    if (wait.detail.rfind(kSyscall, 0) != 0) {
+      why = wait.detail;  // not asleep yet, or /proc cannot say
+      continue;
+    }
+    std::istringstream fields(wait.detail.substr(sizeof kSyscall - 1));
+    long number = -1;
+    if (!(fields >> number) || number < 0) continue;
+    if (number == SYS_read) {
+      shown = true;
+      break;
+    }
+    if (number == lastNumber && wait.switches == lastSwitches) {
+      why = "/proc/" + std::to_string(tid) + "/syscall shows " +
+            wait.detail.substr(sizeof kSyscall - 1) + " for a thread asleep in read (system call " +
+            std::to_string(SYS_read) + "): not the program's own calls, but an emulator's";
+      break;
+    }
+    lastNumber = number;
+    lastSwitches = wait.switches;
+  }
+  ssize_t ignored = ::write(ends[1], "x", 1);
+  static_cast<void>(ignored);
+  blocked.join();
+  ::close(ends[0]);
+  ::close(ends[1]);
+  return shown;
 }
 
 bool signalWakes(pid_t pid, int signal) {

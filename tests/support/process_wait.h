@@ -30,6 +30,13 @@ ProcessWait readProcessWait(pid_t pid);
 // /proc/PID/syscall tells; false too where it cannot be read.
 bool sleepsInSystemCall(pid_t pid, long number);
 
+// Whether /proc/PID/syscall shows this process's own system calls, as the
+// kernel runs them for it. It does not under an emulator such as qemu-user:
+// it shows the emulator's calls on the host, with the host's numbers. Found
+// with a thread of its own blocked in read(); `why` says what /proc showed
+// when the answer is no.
+bool procShowsOwnSystemCalls(std::string& why);
+
 // Whether `signal` sent to `pid` now makes it run: it catches the signal
 // and does not block it, or its default action ends or stops it. (An ignored
 // signal, or a caught one it blocks, does not wake it.)

@@ -1,20 +1,21 @@
-// Builds vote file records byte by byte: the sample maker, the tests and the
-// benchmarks use it to make vote files of their own. The program itself never
-// writes a vote file.
+// Builds vote file records for the tests, the fuzz seeds and the benchmarks:
+// the fields of a candidate as strings of any length, the tests' numbered
+// candidates, and records that hold every byte the screen draws. The bytes
+// themselves are votes::encodeVoteRecord's, and files are written with
+// tools::writeVoteFile.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "votes/vote_record.h"
+#include "vote_file_writer.h"
+#include "votes/encode_vote_record.h"
 
 namespace test_support {
 
-using RecordBytes = std::array<std::uint8_t, votes::kVoteRecordSize>;
+using RecordBytes = votes::VoteRecordBytes;
 
 // Offsets of the length bytes of the five counted strings, and of the counts.
 inline constexpr std::size_t kNameOffset = votes::kNameField.offset;
@@ -40,15 +41,6 @@ struct CandidateFields {
 // cut to it). Bytes that no field uses are `filler`.
 RecordBytes buildRecord(const CandidateFields& fields, std::uint8_t filler = 0);
 
-// Writes a counted string at `offset`: the length byte `lengthByte`, then the
-// bytes of `text`, as far as the record reaches. The length byte may disagree
-// with the text, which is how damaged or hostile records are made.
-void putCountedString(RecordBytes& record, std::size_t offset, std::uint8_t lengthByte,
-                      std::string_view text);
-
-// Stores a signed 16-bit count little-endian at `offset`.
-void putCount(RecordBytes& record, std::size_t offset, std::int16_t value);
-
 // Candidate `number` of the tests' numbered vote files: "Candidate N", age
 // 20 + N, "Group N", years "N", "Comment of candidate N", 10 N yes votes and
 // -N no votes.
@@ -60,10 +52,5 @@ std::vector<RecordBytes> numberedRecords(int count);
 // draws (all but 7, 8, 10 and 13, which act), each text short enough for one
 // 80-column row.
 std::vector<CandidateFields> everyDrawnByte();
-
-// Writes `records` to `path`, then `tailBytes` more bytes of 0xEE (a partial record).
-// Returns 0 or the errno of the failed call.
-int writeVoteFile(const std::string& path, const std::vector<RecordBytes>& records,
-                  std::size_t tailBytes = 0);
 
 }  // namespace test_support

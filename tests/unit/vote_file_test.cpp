@@ -60,7 +60,7 @@ class VoteFileTest : public ::testing::Test {
   static void writeFile(std::size_t records, std::size_t tail = 0) {
     std::vector<test_support::RecordBytes> all;
     for (std::size_t i = 1; i <= records; ++i) all.push_back(candidate("C" + std::to_string(i)));
-    ASSERT_EQ(test_support::writeVoteFile(votes::kVoteFileName, all, tail), 0);
+    ASSERT_EQ(tools::writeVoteFile(votes::kVoteFileName, all, tail), 0);
   }
 
   fs::path previous_;

@@ -50,9 +50,9 @@ TEST(DecodeVoteRecord, TextsKeepEveryByteAndIgnoreLeftoversAfterTheLength) {
   RecordBytes bytes{};
   bytes.fill(0x41);  // leftovers of longer, earlier texts
   std::string raw("\x00\x1b[2J\x07\xFF\xC9\x0D\x0A", 10);
-  test_support::putCountedString(bytes, test_support::kNameOffset,
-                                 static_cast<std::uint8_t>(raw.size()), raw);
-  test_support::putCountedString(bytes, test_support::kAgeOffset, 0, "");
+  votes::encodeCountedString(bytes, test_support::kNameOffset,
+                             static_cast<std::uint8_t>(raw.size()), raw);
+  votes::encodeCountedString(bytes, test_support::kAgeOffset, 0, "");
   votes::VoteRecord record = decode(bytes);
   EXPECT_EQ(record.name, raw);
   EXPECT_EQ(record.age, "");

@@ -11,6 +11,10 @@
 
 namespace votes {
 
+// On a 32-bit system open() refuses a file over 2 GiB, and fstat() cannot
+// give its size, unless off_t has 64 bits: the build asks for that.
+static_assert(sizeof(off_t) == 8, "a vote file over 2 GiB needs a 64-bit off_t");
+
 VoteFile::~VoteFile() {
   if (fd_ >= 0) ::close(fd_);
 }

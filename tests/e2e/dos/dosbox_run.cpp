@@ -205,7 +205,7 @@ DosboxRun::DosboxRun(std::string_view name) : directory_(kRunsDirectory / std::s
 
 void DosboxRun::writeVoteFile(const std::vector<test_support::RecordBytes>& records,
                               std::size_t tailBytes) const {
-  ASSERT_EQ(0, test_support::writeVoteFile(voteFile().string(), records, tailBytes));
+  ASSERT_EQ(0, tools::writeVoteFile(voteFile().string(), records, tailBytes));
 }
 
 void DosboxRun::writeVoteFile(std::string_view bytes) const {

@@ -97,7 +97,7 @@ TEST_F(ScreenTest, ALineThatFillsARowIsFollowedByAnEmptyRowAndLongerOnesWrap) {
   test_support::CandidateFields second = test_support::numberedCandidate(2);
   test_support::RecordBytes record = test_support::buildRecord(second);
   // 100 bytes of years: a line of 119 characters.
-  test_support::putCountedString(record, test_support::kYearsOffset, 100, std::string(100, 'y'));
+  votes::encodeCountedString(record, test_support::kYearsOffset, 100, std::string(100, 'y'));
   box.writeVoteFile({test_support::buildRecord(first), record});
   RunResult result = run({"wait 1C0D", "wait 1C0D"});
   ASSERT_EQ(2u, result.pauses.size());

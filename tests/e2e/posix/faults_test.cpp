@@ -85,6 +85,10 @@ TEST_F(AddressSpaceTest, EveryLimitListsOrKeepsTheProgramFromStarting) {
   GTEST_SKIP() << "the sanitizers cannot run under an address-space limit";
 #endif
   if (prlimit.empty()) GTEST_SKIP() << "no prlimit";
+  if (const std::string& inside = programRunsInside(); !inside.empty()) {
+    GTEST_SKIP() << "the program runs inside " << inside
+                 << ", whose own start needs far more address space than the program's";
+  }
   constexpr long kCoarseStep = 256 << 10;
   constexpr long kFineStep = 16 << 10;
   long firstStart = 1 << 20;
@@ -146,6 +150,10 @@ TEST_F(FaultTest, NoDescriptorLeftEndsWithEmfile) {
 #ifdef VOTELIST_SANITIZED
   GTEST_SKIP() << "the sanitizers' runtime loops at start-up with no descriptor to open";
 #endif
+  if (const std::string& inside = programRunsInside(); !inside.empty()) {
+    GTEST_SKIP() << "the program runs inside " << inside << ", started by " << votelistBinary()
+                 << ": those need descriptors of their own to start it";
+  }
   LaunchOptions options = directory.listing();
   // The shell closes them first: its own redirections would need descriptors.
   options.argv = {"/bin/sh", "-c", "exec <&- >&- 2>&-; ulimit -n 2 || exit 99; exec \"$0\"",

@@ -345,7 +345,7 @@ TEST_P(VoteFilePermissionTest, ReadOnlyVoteFileCannotBeOpened) {
   fs::copy_file(votelistBinary(), binary);
   fs::permissions(binary, everyoneRx);
   std::string reachableVoteFile = reachable.file(kVoteFileName);
-  ASSERT_EQ(0, test_support::writeVoteFile(reachableVoteFile, test_support::numberedRecords(1)));
+  ASSERT_EQ(0, tools::writeVoteFile(reachableVoteFile, test_support::numberedRecords(1)));
   fs::permissions(reachableVoteFile, GetParam().mode);
 
   LaunchOptions options = directory.listing();

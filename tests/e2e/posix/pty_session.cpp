@@ -515,6 +515,15 @@ std::vector<std::string> PtySession::transcript() const {
   return rows;
 }
 
+std::vector<std::string> PtySession::rowsShownAfter(std::string_view bytes, TerminalSize size) {
+  int bells = 0;
+  Screen screen(size, &bells, -1);
+  vterm_input_write(screen.terminal, bytes.data(), bytes.size());
+  std::vector<std::string> rows;
+  for (int index = 0; index < size.rows; ++index) rows.push_back(screen.row(index, size.columns));
+  return rows;
+}
+
 CursorPosition PtySession::cursor() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(screen_->terminal), &position);

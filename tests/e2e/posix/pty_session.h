@@ -138,6 +138,9 @@ class PtySession {
   const std::string& rawOutput() const { return raw_; }  // every byte the master gave
   int bellCount() const { return bells_; }
   const std::string& capturedStandardOutput() const { return capturedStdout_; }
+  // The rows a fresh screen of `size` shows once it has been given `bytes`,
+  // read as row() reads them: for output that no session holds whole.
+  static std::vector<std::string> rowsShownAfter(std::string_view bytes, TerminalSize size);
 
   // --- waiting; all of them pump the output meanwhile
   // Reads whatever output arrives within `timeout`; false once the master is closed.

@@ -104,6 +104,10 @@ TEST_F(ReportOutputTest, PipeWithNoReaderBeforeTheStartFailsTheWriteInsteadOfKil
 #ifdef VOTELIST_SANITIZED
   GTEST_SKIP() << "the sanitizers' runtime loops at start-up with no descriptor to open";
 #endif
+  if (const std::string& inside = programRunsInside(); !inside.empty()) {
+    GTEST_SKIP() << "the program runs inside " << inside << ", started by " << votelistBinary()
+                 << ": those need descriptors of their own to start it";
+  }
   ASSERT_NO_FATAL_FAILURE(openPipe());
   pipe.closeRead();
   LaunchOptions options = directory.listing();

@@ -157,6 +157,12 @@ struct EndingCase {
 class EndingSignalTest : public SignalTest, public ::testing::WithParamInterface<EndingCase> {};
 
 TEST_P(EndingSignalTest, EndsByTheSignalWithTheTerminalRestored) {
+  const std::string& inside = programRunsInside();
+  if (!inside.empty() && GetParam().signal == SIGRTMIN) {
+    GTEST_SKIP() << "the program runs inside " << inside
+                 << ", which does not hand the host's SIGRTMIN to the program as its own"
+                    " (qemu-user numbers the real-time signals apart)";
+  }
   ASSERT_NO_FATAL_FAILURE(startAtFirstPause());
   if (*GetParam().typed != '\0') {
     session->type(GetParam().typed);
@@ -165,7 +171,14 @@ TEST_P(EndingSignalTest, EndsByTheSignalWithTheTerminalRestored) {
   }
   EXPECT_TRUE(endsWith(*session, ExitStatus::killedBy(GetParam().signal)));
   EXPECT_TRUE(modesRestored(*session));
-  EXPECT_EQ(session->transcript().back(), kFirstComment) << "nothing is written on the way out";
+  std::string lastRow = session->transcript().back();
+  if (!inside.empty() && lastRow != kFirstComment) {
+    // qemu-user says "uncaught target signal" on the terminal for a signal
+    // that dumps core: the line is the emulator's, not the program's.
+    GTEST_SKIP() << "not checked that nothing is written on the way out: the program runs inside "
+                 << inside << ", which wrote \"" << lastRow << "\" as it ended";
+  }
+  EXPECT_EQ(lastRow, kFirstComment) << "nothing is written on the way out";
 }
 
 // Every signal whose default action ends the process: those sent from

@@ -5,8 +5,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 #include "pc_glyphs.h"
+#include "process_wait.h"
 
 namespace e2e {
 
@@ -33,9 +36,37 @@ std::string votelistBinary() {
   return VOTELIST_BINARY;
 }
 
+namespace {
+
+std::string findWhatRunsTheProgram() {
+  VoteDirectory directory;
+  if (directory.write({test_support::buildRecord(test_support::numberedCandidate(1))}) != 0) {
+    return "";
+  }
+  std::string error;
+  std::unique_ptr<PtySession> session = PtySession::start(directory.listing(), error);
+  if (!session || !session->waitForText(test_support::numberedCandidate(1).generalComment)) {
+    return "";  // the tests that start it will say why
+  }
+  pid_t running = test_support::innermostOnlyChild(session->programPid());
+  std::error_code failed;
+  std::filesystem::path executable =
+      std::filesystem::read_symlink("/proc/" + std::to_string(running) + "/exe", failed);
+  if (failed) return "";
+  std::filesystem::path named = std::filesystem::canonical(votelistBinary(), failed);
+  return failed || executable == named ? "" : executable.string();
+}
+
+}  // namespace
+
+const std::string& programRunsInside() {
+  static const std::string executable = findWhatRunsTheProgram();
+  return executable;
+}
+
 int VoteDirectory::write(const std::vector<test_support::RecordBytes>& records,
                          std::size_t tailBytes) const {
-  return test_support::writeVoteFile(voteFile(), records, tailBytes);
+  return tools::writeVoteFile(voteFile(), records, tailBytes);
 }
 
 int VoteDirectory::append(const std::vector<test_support::RecordBytes>& records) const {

@@ -16,6 +16,14 @@ inline constexpr const char* kVoteFileName = "NUVVOTES.DAT";
 // (to run the same tests on another build of it).
 std::string votelistBinary();
 
+// The executable that runs when the tests start the program under test, when
+// it is not the program itself: VOTELIST_BINARY may name a wrapper that
+// starts a cross build's program in an emulator (the cross build's
+// votelist-emulated starts it in qemu-user). "" when the program runs as
+// itself. Found once, from the kernel: /proc/PID/exe of the process that
+// waits at the first pause of a one-record listing.
+const std::string& programRunsInside();
+
 // What the PC's screen shows for the bytes of a text, as UTF-8: code page 437
 // glyphs for every byte, the pictographs of the controls too.
 std::string pcGlyphs(std::string_view bytes);

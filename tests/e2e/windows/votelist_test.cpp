@@ -99,7 +99,7 @@ class VotelistTest : public ::testing::Test {
 
   fs::path voteFile() const { return directory_ / "NUVVOTES.DAT"; }
   void writeVotes(const std::vector<test_support::RecordBytes>& all, std::size_t tail = 0) {
-    ASSERT_EQ(test_support::writeVoteFile(voteFile().string(), all, tail), 0);
+    ASSERT_EQ(tools::writeVoteFile(voteFile().string(), all, tail), 0);
   }
 
   wintest::LaunchOptions launchOptions(const fs::path& standardOutput = {}) const {

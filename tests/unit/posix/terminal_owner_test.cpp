@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -34,6 +35,37 @@ bool waitsWithoutTimeout(pid_t tid) {
   return test_support::readProcessWait(tid).state ==
          test_support::ProcessWait::State::waitingForever;
 }
+
+// The tests that see how a thread of theirs waits through /proc need it to
+// show this process's own system calls; under an emulator it shows the
+// emulator's, and those tests skip themselves, saying so.
+#define SKIP_UNLESS_PROC_SHOWS_OWN_CALLS()                                \
+  do {                                                                    \
+    std::string why;                                                      \
+    if (!test_support::procShowsOwnSystemCalls(why)) GTEST_SKIP() << why; \
+  } while (false)
+
+// A thread of a test's own, joined however the test ends: an assertion that
+// fails returns at once, and a thread still joinable then would end the
+// whole test binary, every other test with it. `release` ends what the
+// thread may still wait for before the join.
+class TestThread {
+ public:
+  TestThread(std::function<void()> work, std::function<void()> release)
+      : release_(std::move(release)), thread_(std::move(work)) {}
+  TestThread(const TestThread&) = delete;
+  TestThread& operator=(const TestThread&) = delete;
+  ~TestThread() {
+    if (!thread_.joinable()) return;
+    release_();
+    thread_.join();
+  }
+  void join() { thread_.join(); }
+
+ private:
+  std::function<void()> release_;
+  std::thread thread_;
+};
 
 bool eventually(const std::function<bool()>& done) {
   for (Clock::time_point deadline = Clock::now() + kTimeout; Clock::now() < deadline;) {
@@ -91,6 +123,17 @@ class ConsoleTest : public ::testing::Test {
       if (got > 0) shown.append(buffer, static_cast<std::size_t>(got));
     }
     return shown;
+  }
+
+  // A thread for the test's console calls. Should the test end before it
+  // does, the terminal hangs up under it, which ends any wait of the console's.
+  TestThread startThread(std::function<void()> work) {
+    return TestThread(std::move(work), [this] { hangUp(); });
+  }
+
+  void hangUp() {
+    if (master >= 0) ::close(master);
+    master = -1;
   }
 
   std::uint8_t readKey() {
@@ -163,6 +206,7 @@ TEST_F(ConsoleTest, EscapeWaitSettlesALoneEsc) {
 // console waits for a key that is not there, everything is on the terminal,
 // in order.
 TEST_F(ConsoleTest, OutputIsWrittenOutBeforeEveryRealWait) {
+  SKIP_UNLESS_PROC_SHOWS_OWN_CALLS();
   ASSERT_TRUE(screen.start(::dup(slave)).ok());
   ASSERT_NO_FATAL_FAILURE(typeAhead("ab"));
   ASSERT_TRUE(screen.writeLine("one").ok());
@@ -174,7 +218,7 @@ TEST_F(ConsoleTest, OutputIsWrittenOutBeforeEveryRealWait) {
   std::atomic<pid_t> waiter{0};
   std::uint8_t code = 0;
   ConsoleStatus status = ConsoleStatus::failure(0);
-  std::thread pause([&] {
+  TestThread pause = startThread([&] {
     waiter = ::gettid();
     status = screen.readKey(code);
   });
@@ -193,6 +237,7 @@ TEST_F(ConsoleTest, OutputIsWrittenOutBeforeEveryRealWait) {
 // building blocks meanwhile; only once a bounded amount waits does it wait
 // for the terminal. Every byte arrives once, in order.
 TEST_F(ConsoleTest, ListingGoesOnBuildingWhileTheTerminalDraws) {
+  SKIP_UNLESS_PROC_SHOWS_OWN_CALLS();
   ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
   std::atomic<pid_t> writer{0};
   std::atomic<bool> stop{false};
@@ -200,7 +245,7 @@ TEST_F(ConsoleTest, ListingGoesOnBuildingWhileTheTerminalDraws) {
   std::size_t lines = 0;
   ConsoleStatus status = ConsoleStatus::failure(0);
   const std::string line(79, '#');
-  std::thread listing([&] {
+  TestThread listing = startThread([&] {
     writer = ::gettid();
     while (!stop && (status = screen.writeLine(line)).ok()) ++lines;
     if (status.ok()) status = screen.flush();
@@ -282,11 +327,12 @@ TEST_F(ConsoleTest, CtrlCReadAsAKeySequenceIsTheBreakKey) {
 // queue holds (a pty's master keeps what its reader has already buffered),
 // and "^C" is shown after what is left.
 TEST_F(ConsoleTest, BreakKeyEndsAWriteTheTerminalDoesNotTake) {
+  SKIP_UNLESS_PROC_SHOWS_OWN_CALLS();
   ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
   std::atomic<pid_t> writer{0};
   ConsoleStatus status = ConsoleStatus::success();
   std::size_t lines = 0;
-  std::thread listing([&] {
+  TestThread listing = startThread([&] {
     writer = ::gettid();
     const std::string line(79, '#');
     while ((status = screen.writeLine(line)).ok()) ++lines;
