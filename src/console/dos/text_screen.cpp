@@ -181,11 +181,32 @@ void TextScreen::showCursor() const {
 }
 
 void TextScreen::ringBell() const {
-  // The BIOS's teletype output sounds the bell and moves nothing.
-  asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
-               :
-               : "a"(0x0E00 | kBell), "b"(std::uint16_t{page_} << 8)
-               : "cc", "memory");
+  // Sounded as the BIOS sounds its teletype's bell, but without the teletype
+  // (int 10h AH=0Eh): a BIOS may take the call for a glyph to draw at its
+  // own cursor, which stands where the line began, and move on, so no cell
+  // could be trusted to keep what it holds. The PIT's channel 2 gives the
+  // 896 Hz tone of the AT's BIOS, and the speaker's two bits in port 61h let
+  // it through for about half a second, counted in the BIOS's clock ticks;
+  // then port 61h gets back what it held, as the BIOS leaves it.
+  constexpr std::uint8_t kChannel2SquareWave = 0xB6;  // low then high byte, mode 3
+  constexpr std::uint16_t kDivisor = 1331;            // 1,193,182 Hz / 1331
+  constexpr std::uint8_t kSpeakerOn = 0x03;           // channel 2's gate and the speaker
+  constexpr int kTicks = 9;                           // of 55 ms each: the first may be short
+  asm volatile("outb %%al, $0x43" : : "a"(kChannel2SquareWave));
+  asm volatile("outb %%al, $0x42" : : "a"(static_cast<std::uint8_t>(kDivisor & 0xFF)));
+  asm volatile("outb %%al, $0x42" : : "a"(static_cast<std::uint8_t>(kDivisor >> 8)));
+  std::uint8_t portB = 0;
+  asm volatile("inb $0x61, %%al" : "=a"(portB));
+  asm volatile("outb %%al, $0x61" : : "a"(static_cast<std::uint8_t>(portB | kSpeakerOn)));
+  std::uint16_t tick = biosWord(kBiosTickCount);
+  for (int passed = 0; passed < kTicks;) {
+    std::uint16_t now = biosWord(kBiosTickCount);
+    if (now != tick) {
+      tick = now;
+      ++passed;
+    }
+  }
+  asm volatile("outb %%al, $0x61" : : "a"(portB));
 }
 
 }  // namespace console

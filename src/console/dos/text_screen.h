@@ -1,8 +1,8 @@
 // The PC's text screen in the BIOS's current text mode, written as DOS's
 // console writes it: glyphs straight into video memory, the cursor rule of
-// console/dos_cursor.h, the BIOS's scroll at the bottom row, and the BIOS's
-// cursor kept where the text ends, so that DOS (the failure report), a TSR or
-// a test reading 0040:0050 finds it there.
+// console/dos_cursor.h, the BIOS's scroll at the bottom row, the bell on the
+// speaker, and the BIOS's cursor kept where the text ends, so that DOS (the
+// failure report), a TSR or a test reading 0040:0050 finds it there.
 #pragma once
 
 #include <cstddef>
