@@ -31,7 +31,8 @@ while [[ $# -gt 0 ]]; do
     *) echo "usage: bench/dos.sh [--rounds N] [--records N] [--against OTHER.COM]" >&2; exit 2 ;;
   esac
 done
-dosbox=$(command -v dosbox) || { echo "bench/dos.sh needs DOSBox: the Debian package dosbox" >&2; exit 1; }
+dosbox=$(command -v dosbox) ||
+  { echo "bench/dos.sh needs DOSBox: the Debian package dosbox" >&2; exit 1; }
 
 cmake -S "$root" -B "$build/dos" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i386-dos.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVOTELIST_BENCH=ON >/dev/null
@@ -130,7 +131,9 @@ run() {
 }
 
 echo "== load before: $(uptime)"
-echo "== $(nproc) CPUs, $(uname -sr), $("$dosbox" --version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\),.*/DOSBox \1/p'), commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+version=$("$dosbox" --version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\),.*/DOSBox \1/p')
+commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
+echo "== $(nproc) CPUs, $(uname -sr), $version, commit $commit"
 echo "== $records records, every key typed ahead; cycles=fixed 3000; $rounds rounds"
 
 kinds=()
@@ -146,7 +149,8 @@ for ((round = 0; round < rounds; round++)); do
   done
   # The listings' screens are the same, so the two programs did the same work.
   for program in "${programs[@]}"; do
-    cmp -s "$build/runs/votelist-$records/SCREEN.BIN" "$build/runs/$program-$records/SCREEN.BIN" || {
+    screen="$build/runs/$program-$records/SCREEN.BIN"
+    cmp -s "$build/runs/votelist-$records/SCREEN.BIN" "$screen" || {
       echo "the screen $program left differs from votelist.com's (see $build/runs)" >&2
       exit 1
     }
@@ -168,7 +172,8 @@ awk -v records="$records" -v programs="${programs[*]}" '
   { wall[$2, $3, $1] = $4; cpu[$2, $3, $1] = $5; if ($1 + 1 > n) n = $1 + 1 }
   END {
     count = split(programs, names, " ")
-    label["votelist"] = "votelist.com"; label["plain"] = "plain writer"; label["against"] = "--against"
+    label["votelist"] = "votelist.com"; label["plain"] = "plain writer"
+    label["against"] = "--against"
     printf "%-13s %-21s %-23s %-8s %-9s %s\n", "", "no record (start-up)", records " records",
            "net", "a record", "DOSBox CPU in the net"
     for (p = 1; p <= count; p++) {
