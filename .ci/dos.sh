@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # CI: builds votelist.com for DOS with the README's command into build-dos
 # (g++ -m16, packages gcc-multilib and g++-multilib), the DOS tests against
-# it in build-dos-tests, runs them in DOSBox (package dosbox), and makes and
-# checks the package. The Debian packages it needs are in .ci/packages/dos.
+# it in build-dos-tests, runs them in DOSBox (package dosbox), runs the tests
+# of the processors before the 386 in DOSBox-X (the npm package emulators,
+# under Node.js: Debian's nodejs and npm are installed when the machine has
+# no node or npm, not otherwise, since another Node.js package may provide
+# them), and makes and checks the package. The Debian packages it needs are
+# in .ci/packages/dos.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +37,9 @@ echo "== the DOS tests, in DOSBox"
 cmake -S . -B "$tests" -DVOTELIST_TESTS=ON -DVOTELIST_WERROR=ON -DVOTELIST_DOS_BUILD="$dos"
 cmake --build "$tests" -j"$jobs" --target dos_tests
 ctest --test-dir "$tests" --output-on-failure -j"$jobs" -L dos
+
+echo "== an 8086, an 80186, a 286 and a 386, and the bell, in DOSBox-X"
+bash tests/e2e/dos/emulated/run.sh "$dos" "$tests/emulated"
 
 echo "== the package"
 version=$(sed -n 's/^project(votelist VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

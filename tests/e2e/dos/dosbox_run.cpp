@@ -89,8 +89,9 @@ bool writeFile(const fs::path& path, std::string_view bytes) {
 // DOSBox's own status is always 0: the batch file writes ERRORLEVEL into
 // STATUS.TXT. IF ERRORLEVEL n holds for n or more, and DOSBox opens a
 // redirection's file even when the IF fails, so each value has a label.
-std::string batchFile(std::string_view command) {
+std::string batchFile(std::string_view first, std::string_view command) {
   std::string batch = "@ECHO OFF\r\n";
+  if (!first.empty()) batch.append(first).append("\r\n");
   batch.append(command).append("\r\n");
   for (int value = 255; value >= 0; --value) {
     batch += "IF ERRORLEVEL " + std::to_string(value) + " GOTO S" + std::to_string(value) + "\r\n";
@@ -231,7 +232,7 @@ RunResult DosboxRun::runBatch(std::string_view command) const {
   fs::copy_file(kDosBuild / "votelist.com", directory_ / "VOTELIST.COM",
                 fs::copy_options::overwrite_existing, error);
   if (error) return RunResult::failed("votelist.com not copied: " + error.message());
-  if (!writeFile(directory_ / "RUN.BAT", batchFile(command)) ||
+  if (!writeFile(directory_ / "RUN.BAT", batchFile(first_, command)) ||
       !writeFile(directory_ / "dosbox.conf", kConfiguration)) {
     return RunResult::failed("RUN.BAT or dosbox.conf not written");
   }
