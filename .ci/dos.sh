@@ -62,8 +62,15 @@ for text in VOTELIST.TXT LICENSE FILE_ID.DIZ; do
     /[^\t\r -~]/ { print name ": line " NR " is not plain ASCII"; bad = 1 }
     END { exit bad }'
 done
-unzip -p "$package" VOTELIST.TXT | grep -q '^NAME' ||
-  { echo "the package's manual is not the formatted page"; exit 1; }
+# The manual is the text written for DOS, not the manual page: it opens
+# with this version, and gives the statuses of the start-up checks.
+manual=$(unzip -p "$package" VOTELIST.TXT | tr -d '\r')
+head -1 <<<"$manual" | grep -q "^VOTELIST $version for DOS" ||
+  { echo "the package's manual does not open with \"VOTELIST $version for DOS\""; exit 1; }
+for status in 250 251; do
+  grep -q "^ *$status  " <<<"$manual" ||
+    { echo "the package's manual does not give ERRORLEVEL $status"; exit 1; }
+done
 # The manual's lines fit the PC's 80 columns without filling a row; a
 # board's description is at most 10 lines of 45 characters.
 unzip -p "$package" VOTELIST.TXT | tr -d '\r' | awk 'length($0) > 79 { print "VOTELIST.TXT: line " NR " is longer than 79"; bad = 1 } END { exit bad }'
