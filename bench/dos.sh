@@ -58,48 +58,9 @@ if [[ -n "$against" ]]; then
 fi
 
 # The DOSBox of the DOS tests, but at a fixed 3000 cycles a millisecond.
-configuration='[sdl]
-fullscreen=false
-output=surface
-usescancodes=false
-[dosbox]
-machine=svga_s3
-memsize=16
-[render]
-frameskip=0
-[cpu]
-core=normal
-cputype=auto
-cycles=fixed 3000
-[mixer]
-nosound=true
-[midi]
-mpu401=none
-mididevice=none
-[sblaster]
-sbtype=none
-oplmode=none
-[gus]
-gus=false
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[joystick]
-joysticktype=none
-[serial]
-serial1=disabled
-serial2=disabled
-serial3=disabled
-serial4=disabled
-[dos]
-xms=true
-ems=false
-umb=false
-keyboardlayout=none
-[ipx]
-ipx=false
-[autoexec]'
+configuration=$(sed 's/^cycles=max$/cycles=fixed 3000/' "$root/tests/e2e/dos/dosbox.conf")
+grep -qx 'cycles=fixed 3000' <<<"$configuration" ||
+  { echo "tests/e2e/dos/dosbox.conf has no cycles=max line to fix" >&2; exit 1; }
 
 # run NAME PROGRAM RECORDS: one DOSBox run of PROGRAM on the vote file of
 # RECORDS records (or none), every key typed ahead. Prints "WALL CPU" in
