@@ -1,5 +1,6 @@
 // The process of one DOSBox-X run (dosbox_x.mjs): takes the files and the
-// machine from its parent, runs RUN.BAT, and sends back what the run left.
+// machine from its parent, runs RUN.BAT, and sends back what the run left
+// and what DOS was given for standard output meanwhile.
 // The parent kills it once it has the result: the core of a machine that
 // hung does not stop when asked to.
 import { createRequire } from "node:module";
@@ -49,22 +50,26 @@ async function run({ files, cputype, dosVersion, timeoutMs, endMarker }) {
   ci.events().onSoundPush((samples) => {
     for (const sample of samples) if (Math.abs(sample) > 0.01) ++soundSamples;
   });
+  let ended = false;
+  let output = "";
+  ci.events().onStdout((written) => {
+    output += written;
+    if (written.includes(endMarker)) ended = true;
+  });
   const deadline = Date.now() + timeoutMs;
-  let present = [];
-  while (Date.now() < deadline) {
-    present = names(await ci.fsTree());
-    if (present.includes(endMarker)) break;
+  while (!ended && Date.now() < deadline) {
     await new Promise((resolve) => setTimeout(resolve, kPollMs));
   }
   // Each file is asked for once: the core answers a second ask for the same
   // file with nothing.
+  const present = names(await ci.fsTree());
   const left = {};
   for (const name of present) {
     if (/^[A-Z0-9_]+\.(TXT|BIN)$/.test(name)) {
       left[name] = Buffer.from(await ci.fsReadFile(name)).toString("base64");
     }
   }
-  process.send({ ended: present.includes(endMarker), files: left, soundSamples });
+  process.send({ ended, files: left, output, soundSamples });
   await ci.exit();
 }
 

@@ -56,16 +56,16 @@ function voteFile(records) {
   return bytes;
 }
 
-// votelist.com started straight from the batch file, standard output to a file.
+// votelist.com started straight from the batch file.
 function runDirectly(options, files = {}) {
   const all = { "VOTELIST.COM": program("votelist.com"), ...files };
-  return runDosboxX("VOTELIST > OUT.TXT", all, options);
+  return runDosboxX("VOTELIST", all, options);
 }
 
 // Through the tests' runner, which serves the script's keys (runner.cpp).
 function runScript(script, records, options) {
   return runDosboxX(
-    "RUNNER TEST.SCR > OUT.TXT",
+    "RUNNER TEST.SCR",
     {
       "VOTELIST.COM": program("votelist.com"),
       "RUNNER.COM": program("runner.com"),
@@ -89,7 +89,7 @@ describe("before a 386", () => {
     test(`${processor} is told what votelist needs, and the batch file goes on`, async () => {
       const run = await runDirectly({ cputype }, { "NUVVOTES.DAT": voteFile([numbered(1)]) });
       assert.ok(run.ended, "the batch file did not go on after votelist");
-      assert.equal(text(run.files["OUT.TXT"]), kNeeds386);
+      assert.ok(run.output.includes(kNeeds386), run.output);
       assert.equal(text(run.files["STATUS.TXT"]), "250\r\n");
     });
   }
@@ -97,7 +97,8 @@ describe("before a 386", () => {
   test("on an 8086 with DOS 2.11 the processor is what is named", async () => {
     const run = await runDirectly({ cputype: "8086", dosVersion: "2.11" });
     assert.ok(run.ended, "the batch file did not go on after votelist");
-    assert.equal(text(run.files["OUT.TXT"]), kNeeds386);
+    assert.ok(run.output.includes(kNeeds386), run.output);
+    assert.ok(!run.output.includes("DOS 3.0"), run.output);
     assert.equal(text(run.files["STATUS.TXT"]), "250\r\n");
   });
 });
@@ -107,7 +108,6 @@ describe("on a 386", () => {
     const run = await runScript(["wait 1C0D", "wait 1C0D"], [numbered(1), numbered(2)]);
     assert.ok(run.ended, "the batch file did not go on after the runner");
     assert.equal(text(run.files["STATUS.TXT"]), "0\r\n");
-    assert.equal(text(run.files["OUT.TXT"]), "");
     const result = resultLines(run);
     assert.ok(result.includes("status 0 ending 0"), result.join("; "));
     assert.ok(result.includes("waits 2"), result.join("; "));
