@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # CI: builds votelist.com for DOS with the README's command into build-dos
 # (g++ -m16, packages gcc-multilib and g++-multilib), the DOS tests against
-# it in build-dos-tests, runs them in DOSBox (package dosbox), and makes and
-# checks the package. The Debian packages it needs are in .ci/packages/dos.
+# it in build-dos-tests, runs them in DOSBox (package dosbox), runs the tests
+# of the processors before the 386 in DOSBox-X (the npm package emulators,
+# under Node.js: Debian's nodejs and npm are installed when the machine has
+# no node or npm, not otherwise, since another Node.js package may provide
+# them), and makes and checks the package. The Debian packages it needs are
+# in .ci/packages/dos.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,6 +38,9 @@ cmake -S . -B "$tests" -DVOTELIST_TESTS=ON -DVOTELIST_WERROR=ON -DVOTELIST_DOS_B
 cmake --build "$tests" -j"$jobs" --target dos_tests
 ctest --test-dir "$tests" --output-on-failure -j"$jobs" -L dos
 
+echo "== an 8086, an 80186, a 286 and a 386, and the bell, in DOSBox-X"
+bash tests/e2e/dos/emulated/run.sh "$dos" "$tests/emulated"
+
 echo "== the package"
 version=$(sed -n 's/^project(votelist VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 package=$dos/votelist-$version-dos.zip
@@ -55,8 +62,15 @@ for text in VOTELIST.TXT LICENSE FILE_ID.DIZ; do
     /[^\t\r -~]/ { print name ": line " NR " is not plain ASCII"; bad = 1 }
     END { exit bad }'
 done
-unzip -p "$package" VOTELIST.TXT | grep -q '^NAME' ||
-  { echo "the package's manual is not the formatted page"; exit 1; }
+# The manual is the text written for DOS, not the manual page: it opens
+# with this version, and gives the statuses of the start-up checks.
+manual=$(unzip -p "$package" VOTELIST.TXT | tr -d '\r')
+head -1 <<<"$manual" | grep -q "^VOTELIST $version for DOS" ||
+  { echo "the package's manual does not open with \"VOTELIST $version for DOS\""; exit 1; }
+for status in 250 251; do
+  grep -q "^ *$status  " <<<"$manual" ||
+    { echo "the package's manual does not give ERRORLEVEL $status"; exit 1; }
+done
 # The manual's lines fit the PC's 80 columns without filling a row; a
 # board's description is at most 10 lines of 45 characters.
 unzip -p "$package" VOTELIST.TXT | tr -d '\r' | awk 'length($0) > 79 { print "VOTELIST.TXT: line " NR " is longer than 79"; bad = 1 } END { exit bad }'

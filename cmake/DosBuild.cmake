@@ -1,6 +1,7 @@
 # The DOS build (cmake/i386-dos.cmake): votelist.com and the runner of the
-# DOS tests, nothing else. The tools, the host's tests and the manual page
-# belong to the host's build.
+# DOS tests, and with VOTELIST_BENCH the DOS benchmark's programs; nothing
+# else. The tools, the host's tests and the manual page belong to the host's
+# build.
 
 # add_dos_program(TARGET SOURCE...): TARGET.com (and the ELF file it is
 # copied from, TARGET.elf) at the top of the build tree,
@@ -32,4 +33,7 @@ add_subdirectory(src/votes)
 add_subdirectory(src/console)
 add_subdirectory(src/app)
 add_subdirectory(tests/e2e/dos)
+if(VOTELIST_BENCH)
+  add_subdirectory(bench/dos)
+endif()
 include(cmake/DosPackage.cmake)

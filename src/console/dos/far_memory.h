@@ -14,6 +14,7 @@ inline constexpr std::uint16_t kBiosColumns = 0x4A;     // word
 inline constexpr std::uint16_t kBiosPageOffset = 0x4E;  // word: the page's start in video memory
 inline constexpr std::uint16_t kBiosCursorPositions = 0x50;  // a word per page: column, then row
 inline constexpr std::uint16_t kBiosActivePage = 0x62;       // byte
+inline constexpr std::uint16_t kBiosTickCount = 0x6C;        // dword: 18.2 ticks a second
 inline constexpr std::uint16_t kBiosRowsLessOne = 0x84;      // byte, EGA and later; 0 before
 inline constexpr std::uint16_t kBiosKeyboardFlags3 = 0x96;   // byte; bit 4: enhanced keyboard
 

@@ -77,8 +77,18 @@ void TextScreen::clear() {
 }
 
 void TextScreen::write(std::string_view text) {
-  for (char character : text) {
-    auto byte = static_cast<unsigned char>(character);
+  while (!text.empty()) {
+    // The glyphs that stay inside the row go into video memory in one run;
+    // the byte after them is a control or the glyph of the row's last
+    // column, which the cursor's rule takes.
+    auto room = static_cast<std::size_t>(cursor_.glyphsBeforeRowEnd());
+    std::size_t drawn = drawGlyphs(text.substr(0, room));
+    cursor_.advance(static_cast<int>(drawn));
+    text.remove_prefix(drawn);
+    if (text.empty()) break;
+
+    auto byte = static_cast<unsigned char>(text.front());
+    text.remove_prefix(1);
     auto column = static_cast<unsigned>(cursor_.column());
     switch (cursor_.take(byte)) {
       case DosByte::glyph:
@@ -97,6 +107,46 @@ void TextScreen::write(std::string_view text) {
   }
 }
 
+std::size_t TextScreen::drawGlyphs(std::string_view glyphs) const {
+  if (glyphs.empty()) return 0;
+  // From the text (DS:ESI) to the cursor's cell (ES:EDI, ES on video memory
+  // for this loop only) with the attribute in AH, until a control byte or
+  // the end; ECX counts what is left. Bytes above 13 are glyphs at once; the
+  // four controls are among those below.
+  const char* next = glyphs.data();
+  std::uint32_t cell = cellOffset(row_, static_cast<unsigned>(cursor_.column()));
+  std::uint32_t left = glyphs.size();
+  asm volatile(R"(
+    pushw %%es
+    movw %w[segment], %%es
+    movb %[attribute], %%ah
+  1:
+    addr32 lodsb
+    cmpb $13, %%al
+    jbe 3f
+  2:
+    addr32 stosw
+    decl %[left]
+    jnz 1b
+    jmp 4f
+  3:
+    cmpb $7, %%al
+    je 4f
+    cmpb $8, %%al
+    je 4f
+    cmpb $10, %%al
+    je 4f
+    cmpb $13, %%al
+    jne 2b
+  4:
+    popw %%es
+  )"
+               : "+S"(next), "+D"(cell), [left] "+c"(left)
+               : [segment] "r"(segment_), [attribute] "q"(attribute_)
+               : "eax", "cc", "memory");
+  return glyphs.size() - left;
+}
+
 void TextScreen::newLine() {
   cursor_.home();
   lineFeed();
@@ -111,16 +161,15 @@ void TextScreen::lineFeed() {
 }
 
 void TextScreen::scrollUp() {
-  std::uint16_t lastRow = cellOffset(rows_ - 1u, 0);
-  std::uint16_t rowBytes = static_cast<std::uint16_t>(2 * columns_);
-  for (std::uint16_t offset = pageStart_; offset != lastRow; offset += 2) {
-    pokeFarWord(segment_, offset,
-                peekFarWord(segment_, static_cast<std::uint16_t>(offset + rowBytes)));
-  }
-  auto blank = static_cast<std::uint16_t>(attribute_ << 8 | kBlank);
-  for (std::uint16_t offset = lastRow; offset != lastRow + rowBytes; offset += 2) {
-    pokeFarWord(segment_, offset, blank);
-  }
+  // The BIOS's scroll (int 10h AH=06h) moves the page's rows up in one block
+  // and blanks the new bottom row in the given colours. Its page is the one
+  // shown, which begin() took as the one written, with the same columns and
+  // rows from its data area.
+  auto corner = static_cast<std::uint16_t>((rows_ - 1u) << 8 | (columns_ - 1u));
+  asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+               :
+               : "a"(0x0601), "b"(std::uint16_t{attribute_} << 8), "c"(0), "d"(corner)
+               : "cc", "memory");
 }
 
 void TextScreen::showCursor() const {
@@ -132,11 +181,32 @@ void TextScreen::showCursor() const {
 }
 
 void TextScreen::ringBell() const {
-  // The BIOS's teletype output sounds the bell and moves nothing.
-  asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
-               :
-               : "a"(0x0E00 | kBell), "b"(std::uint16_t{page_} << 8)
-               : "cc", "memory");
+  // Sounded as the BIOS sounds its teletype's bell, but without the teletype
+  // (int 10h AH=0Eh): a BIOS may take the call for a glyph to draw at its
+  // own cursor, which stands where the line began, and move on, so no cell
+  // could be trusted to keep what it holds. The PIT's channel 2 gives the
+  // 896 Hz tone of the AT's BIOS, and the speaker's two bits in port 61h let
+  // it through for about half a second, counted in the BIOS's clock ticks;
+  // then port 61h gets back what it held, as the BIOS leaves it.
+  constexpr std::uint8_t kChannel2SquareWave = 0xB6;  // low then high byte, mode 3
+  constexpr std::uint16_t kDivisor = 1331;            // 1,193,182 Hz / 1331
+  constexpr std::uint8_t kSpeakerOn = 0x03;           // channel 2's gate and the speaker
+  constexpr int kTicks = 9;                           // of 55 ms each: the first may be short
+  asm volatile("outb %%al, $0x43" : : "a"(kChannel2SquareWave));
+  asm volatile("outb %%al, $0x42" : : "a"(static_cast<std::uint8_t>(kDivisor & 0xFF)));
+  asm volatile("outb %%al, $0x42" : : "a"(static_cast<std::uint8_t>(kDivisor >> 8)));
+  std::uint8_t portB = 0;
+  asm volatile("inb $0x61, %%al" : "=a"(portB));
+  asm volatile("outb %%al, $0x61" : : "a"(static_cast<std::uint8_t>(portB | kSpeakerOn)));
+  std::uint16_t tick = biosWord(kBiosTickCount);
+  for (int passed = 0; passed < kTicks;) {
+    std::uint16_t now = biosWord(kBiosTickCount);
+    if (now != tick) {
+      tick = now;
+      ++passed;
+    }
+  }
+  asm volatile("outb %%al, $0x61" : : "a"(portB));
 }
 
 }  // namespace console

@@ -1,10 +1,11 @@
 // The PC's text screen in the BIOS's current text mode, written as DOS's
 // console writes it: glyphs straight into video memory, the cursor rule of
-// console/dos_cursor.h, a scroll at the bottom row, and the BIOS's cursor
-// kept where the text ends, so that DOS (the failure report), a TSR or a
-// test reading 0040:0050 finds it there.
+// console/dos_cursor.h, the BIOS's scroll at the bottom row, the bell on the
+// speaker, and the BIOS's cursor kept where the text ends, so that DOS (the
+// failure report), a TSR or a test reading 0040:0050 finds it there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -35,6 +36,9 @@ class TextScreen {
 
  private:
   std::uint16_t cellOffset(unsigned row, unsigned column) const;
+  // Draws the glyphs at the start of `glyphs` up to its first control byte,
+  // from the cursor on, and says how many; the cursor does not move.
+  std::size_t drawGlyphs(std::string_view glyphs) const;
   void lineFeed();
   void scrollUp();
   void ringBell() const;

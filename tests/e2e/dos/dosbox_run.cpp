@@ -25,53 +25,8 @@ constexpr std::chrono::seconds kRunTimeout{90};
 const fs::path kDosBuild = VOTELIST_DOS_BUILD;
 const fs::path kRunsDirectory = VOTELIST_DOS_RUNS;
 
-// DOSBox 0.74 as a plain VGA PC with no sound, the same wherever it runs: no
-// keyboard layout of the host's, no mapping of its own.
-constexpr std::string_view kConfiguration = R"([sdl]
-fullscreen=false
-output=surface
-usescancodes=false
-[dosbox]
-machine=svga_s3
-memsize=16
-captures=capture
-[render]
-frameskip=0
-aspect=false
-[cpu]
-core=normal
-cputype=auto
-cycles=max
-[mixer]
-nosound=true
-[midi]
-mpu401=none
-mididevice=none
-[sblaster]
-sbtype=none
-oplmode=none
-[gus]
-gus=false
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[joystick]
-joysticktype=none
-[serial]
-serial1=disabled
-serial2=disabled
-serial3=disabled
-serial4=disabled
-[dos]
-xms=true
-ems=false
-umb=false
-keyboardlayout=none
-[ipx]
-ipx=false
-[autoexec]
-)";
+// The DOSBox configuration of every run (dosbox.conf beside this file).
+const fs::path kConfiguration = VOTELIST_DOSBOX_CONFIGURATION;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,8 +44,9 @@ bool writeFile(const fs::path& path, std::string_view bytes) {
 // DOSBox's own status is always 0: the batch file writes ERRORLEVEL into
 // STATUS.TXT. IF ERRORLEVEL n holds for n or more, and DOSBox opens a
 // redirection's file even when the IF fails, so each value has a label.
-std::string batchFile(std::string_view command) {
+std::string batchFile(std::string_view first, std::string_view command) {
   std::string batch = "@ECHO OFF\r\n";
+  if (!first.empty()) batch.append(first).append("\r\n");
   batch.append(command).append("\r\n");
   for (int value = 255; value >= 0; --value) {
     batch += "IF ERRORLEVEL " + std::to_string(value) + " GOTO S" + std::to_string(value) + "\r\n";
@@ -231,10 +187,12 @@ RunResult DosboxRun::runBatch(std::string_view command) const {
   fs::copy_file(kDosBuild / "votelist.com", directory_ / "VOTELIST.COM",
                 fs::copy_options::overwrite_existing, error);
   if (error) return RunResult::failed("votelist.com not copied: " + error.message());
-  if (!writeFile(directory_ / "RUN.BAT", batchFile(command)) ||
-      !writeFile(directory_ / "dosbox.conf", kConfiguration)) {
-    return RunResult::failed("RUN.BAT or dosbox.conf not written");
+  if (!writeFile(directory_ / "RUN.BAT", batchFile(first_, command))) {
+    return RunResult::failed("RUN.BAT not written");
   }
+  fs::copy_file(kConfiguration, directory_ / "dosbox.conf", fs::copy_options::overwrite_existing,
+                error);
+  if (error) return RunResult::failed("dosbox.conf not copied: " + error.message());
 
   int log =
       ::open((directory_ / "dosbox.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -74,6 +74,10 @@ class DosboxRun {
                      std::size_t tailBytes = 0) const;
   void writeVoteFile(std::string_view bytes) const;
 
+  // A command of DOSBox's shell that the batch file runs first, before the
+  // program or the runner: `VER SET 2 11` has DOS report that version.
+  void runFirst(std::string command) { first_ = std::move(command); }
+
   // votelist.com run by the runner with this script (runner.cpp says what
   // its lines mean); "program VOTELIST.COM" is added. With standard output
   // redirected to a file, as `votelist > out.txt`, or left on the screen.
@@ -85,6 +89,7 @@ class DosboxRun {
   RunResult runBatch(std::string_view command) const;
 
   std::filesystem::path directory_;
+  std::string first_;
 };
 
 // Where the DOS build's programs are; empty when both are there, else what is missing.

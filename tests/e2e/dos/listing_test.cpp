@@ -256,8 +256,9 @@ TEST_F(ListingTest, TooLittleMemoryEndsAtOnceWithDossError8) {
 
 TEST_F(ListingTest, LessThan64KiBOfMemoryIsEnoughToList) {
   box.writeVoteFile(test_support::numberedRecords(1));
-  // 27 KiB: all the program, its .bss and its stack need.
-  RunResult result = run({"memory 1700", "wait 1C0D"});
+  // 25 KiB, the free memory the DOS manual (packaging/dos/VOTELIST.TXT.in)
+  // says it needs: the program, its .bss and stack, and its environment.
+  RunResult result = run({"memory 1600", "wait 1C0D"});
   EXPECT_EQ(0, result.status);
   ASSERT_EQ(1u, result.pauses.size());
   EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());

@@ -296,45 +296,12 @@ bool readScript(const char* name) {
 
 // ------------------------------------------------------------ the screen
 
-// A screen file: columns (a word), rows, the cursor's column and row, the
-// mode, the page, 0; then every cell of the page, character and attribute.
-// Written a row at a time.
 void saveScreen(const char* name) {
-  std::uint8_t page = peekFarByte(console::kBiosDataSegment, console::kBiosActivePage);
-  std::uint8_t mode = peekFarByte(console::kBiosDataSegment, console::kBiosVideoMode);
-  std::uint16_t columns = peekFarWord(console::kBiosDataSegment, console::kBiosColumns);
-  std::uint8_t rowsLessOne = peekFarByte(console::kBiosDataSegment, console::kBiosRowsLessOne);
-  unsigned rows = rowsLessOne == 0 ? 25u : rowsLessOne + 1u;
-  std::uint16_t cursor =
-      peekFarWord(console::kBiosDataSegment,
-                  static_cast<std::uint16_t>(console::kBiosCursorPositions + 2 * page));
-  std::uint16_t start = peekFarWord(console::kBiosDataSegment, console::kBiosPageOffset);
-  std::uint16_t segment = mode == 7 ? 0xB000 : 0xB800;
-  static std::array<char, 2 * 255> row;
-  if (columns > row.size() / 2) {
-    logLine("error screen too wide");
-    return;
+  if (int error = saveTextScreen(name); error != 0) {
+    log("error screen not saved: ");
+    logNumber(static_cast<unsigned>(error));
+    logLine("");
   }
-  const char header[8] = {static_cast<char>(columns & 0xFF), static_cast<char>(columns >> 8),
-                          static_cast<char>(rows),           static_cast<char>(cursor & 0xFF),
-                          static_cast<char>(cursor >> 8),    static_cast<char>(mode),
-                          static_cast<char>(page),           0};
-  std::uint16_t handle = 0;
-  if (createFile(name, handle) != 0) {
-    logLine("error screen not saved");
-    return;
-  }
-  int error = writeFile(handle, header, sizeof header);
-  for (unsigned r = 0; r < rows && error == 0; ++r) {
-    for (unsigned column = 0; column < columns; ++column) {
-      std::uint16_t word =
-          peekFarWord(segment, static_cast<std::uint16_t>(start + 2 * (r * columns + column)));
-      row[2 * column] = static_cast<char>(word & 0xFF);
-      row[2 * column + 1] = static_cast<char>(word >> 8);
-    }
-    error = writeFile(handle, row.data(), static_cast<std::uint16_t>(2 * columns));
-  }
-  if (closeFile(handle) != 0 || error != 0) logLine("error screen not saved");
 }
 
 // ------------------------------------------------------------ the keyboard

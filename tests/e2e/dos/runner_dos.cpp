@@ -1,5 +1,9 @@
 #include "runner_dos.h"
 
+#include <array>
+
+#include "console/dos/far_memory.h"
+
 namespace runner {
 namespace {
 
@@ -255,6 +259,41 @@ int execute(const char* program, std::uint16_t& status) {
   static_cast<void>(dos(r));
   status = r.ax;
   return 0;
+}
+
+int saveTextScreen(const char* name) {
+  using console::kBiosDataSegment;
+  using console::peekFarByte;
+  using console::peekFarWord;
+  std::uint8_t page = peekFarByte(kBiosDataSegment, console::kBiosActivePage);
+  std::uint8_t mode = peekFarByte(kBiosDataSegment, console::kBiosVideoMode);
+  std::uint16_t columns = peekFarWord(kBiosDataSegment, console::kBiosColumns);
+  std::uint8_t rowsLessOne = peekFarByte(kBiosDataSegment, console::kBiosRowsLessOne);
+  unsigned rows = rowsLessOne == 0 ? 25u : rowsLessOne + 1u;
+  std::uint16_t cursor = peekFarWord(
+      kBiosDataSegment, static_cast<std::uint16_t>(console::kBiosCursorPositions + 2 * page));
+  std::uint16_t start = peekFarWord(kBiosDataSegment, console::kBiosPageOffset);
+  std::uint16_t segment = mode == 7 ? 0xB000 : 0xB800;
+  static std::array<char, 2 * 255> row;
+  if (columns > row.size() / 2) return 0x0D;  // DOS's "data invalid"
+  const char header[8] = {static_cast<char>(columns & 0xFF), static_cast<char>(columns >> 8),
+                          static_cast<char>(rows),           static_cast<char>(cursor & 0xFF),
+                          static_cast<char>(cursor >> 8),    static_cast<char>(mode),
+                          static_cast<char>(page),           0};
+  std::uint16_t handle = 0;
+  if (int error = createFile(name, handle); error != 0) return error;
+  int error = writeFile(handle, header, sizeof header);
+  for (unsigned r = 0; r < rows && error == 0; ++r) {
+    for (unsigned column = 0; column < columns; ++column) {
+      std::uint16_t word =
+          peekFarWord(segment, static_cast<std::uint16_t>(start + 2 * (r * columns + column)));
+      row[2 * column] = static_cast<char>(word & 0xFF);
+      row[2 * column + 1] = static_cast<char>(word >> 8);
+    }
+    error = writeFile(handle, row.data(), static_cast<std::uint16_t>(2 * columns));
+  }
+  int closed = closeFile(handle);
+  return error != 0 ? error : closed;
 }
 
 }  // namespace runner

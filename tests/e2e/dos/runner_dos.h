@@ -57,4 +57,9 @@ void setCursor(std::uint8_t page, std::uint8_t row, std::uint8_t column);
 // int 1Bh, as the BIOS calls it for Ctrl-Break.
 void callCtrlBreak();
 
+// The text page shown, saved as a screen file: columns (a word), rows, the
+// cursor's column and row, the mode, the page, 0; then every cell of the
+// page, character and attribute. Written a row at a time.
+int saveTextScreen(const char* name);
+
 }  // namespace runner
