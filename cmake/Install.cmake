@@ -1,7 +1,7 @@
 # Installing votelist and packaging it for Debian.
 #
 #   cmake --install build-dir [--prefix /usr/local]   (DESTDIR is honoured)
-#   cd build-dir && cpack -G DEB
+#   cd build-dir && cpack -G DEB                       (needs dpkg-dev and file)
 #
 # Both put bin/votelist, share/man/man1/votelist.1.gz and, in
 # share/doc/votelist/, the licence (copyright) and the changelog
@@ -71,6 +71,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Debian ships programs stripped; the build tree keeps its debug information.
 set(CPACK_STRIP_FILES ON)
+# The package is not made without the tools that fill in its Depends.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/DebianPackageTools.cmake)
 include(CPack)
 
 if(VOTELIST_TESTS)
@@ -127,6 +129,36 @@ if(VOTELIST_TESTS)
         { echo "the changelog's latest entry is $logged, the package is $version"; exit 1; }
     ]=] sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG> ${check_installed_tree}
            ${PROJECT_SOURCE_DIR} ${installed_files})
+
+  # With dpkg-shlibdeps, file or both off the PATH, cpack makes no package and
+  # names the Debian packages to install.
+  add_test(NAME debian_package_is_not_made_without_dpkg_shlibdeps_and_file
+    COMMAND sh -c [=[
+      cpack=$1 build=$2
+      out=$build/package-tools-test
+      for case in "dpkg-shlibdeps:package dpkg-dev" "file:package file" \
+                  "dpkg-shlibdeps file:packages dpkg-dev file"; do
+        hidden=${case%%:*} named=${case#*:}
+        rm -rf "$out" && mkdir -p "$out/bin" || exit 1
+        for tool in dpkg dpkg-shlibdeps file; do
+          case " $hidden " in *" $tool "*) continue ;; esac
+          found=$(command -v "$tool") || { echo "$tool not found: install it first"; exit 1; }
+          ln -s "$found" "$out/bin/$tool" || exit 1
+        done
+        if PATH=$out/bin "$cpack" -G DEB -B "$out" --config "$build/CPackConfig.cmake" \
+             >"$out.log" 2>&1; then
+          echo "cpack made a package without $hidden:"; cat "$out.log"; exit 1
+        fi
+        # CMake wraps its messages: compared with the line breaks undone.
+        case $(tr -s ' \n' '  ' <"$out.log") in
+          *"install the Debian $named "*) ;;
+          *) echo "without $hidden, cpack did not say: install the Debian $named"; cat "$out.log"; exit 1 ;;
+        esac
+        for package in "$out"/*.deb; do
+          [ ! -e "$package" ] || { echo "without $hidden, cpack still wrote $package"; exit 1; }
+        done
+      done
+    ]=] sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR})
 
   # cmake --install and cpack both write install_manifest.txt in the build tree.
   set_tests_properties(install_puts_program_manual_page_and_docs
