@@ -10,6 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# What it needs first: one line names every Debian package missing.
+# shellcheck disable=SC2046
+sh tools/install-debian-packages.sh --check .ci/dos.sh $(cat .ci/packages/dos)
+
 jobs=${VOTELIST_JOBS:-$(nproc)}
 dos=build-dos  # as the build command below names it
 tests=build-dos-tests

@@ -5,6 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# What it needs first: one line names every Debian package missing.
+# shellcheck disable=SC2046
+sh tools/install-debian-packages.sh --check .ci/windows.sh $(cat .ci/packages/windows)
+
 build=$PWD/build-win
 jobs=${VOTELIST_JOBS:-$(nproc)}
 # The same prefix the toolchain's wine-run.sh uses, in the build tree.

@@ -3,6 +3,18 @@
 # else. The tools, the host's tests and the manual page belong to the host's
 # build.
 
+# g++ -m16 compiles with the 32-bit headers of the C and C++ libraries, from
+# the multilib packages; without them the build would stop in the compiler
+# on gnu/stubs-32.h. A failed look is not kept, so that the next configure,
+# with the packages installed, looks again.
+include(CheckIncludeFiles)
+check_include_files("cstddef;cstdint;array" VOTELIST_DOS_HEADERS LANGUAGE CXX)
+if(NOT VOTELIST_DOS_HEADERS)
+  unset(VOTELIST_DOS_HEADERS CACHE)
+  message(FATAL_ERROR "The DOS build needs the 32-bit headers for g++ -m16: install the Debian "
+                      "packages gcc-multilib g++-multilib")
+endif()
+
 # add_dos_program(TARGET SOURCE...): TARGET.com (and the ELF file it is
 # copied from, TARGET.elf) at the top of the build tree,
 # with the start-up code and runtime of src/app/dos. Every build prints how

@@ -1,7 +1,8 @@
 # Installing votelist and packaging it for Debian.
 #
 #   cmake --install build-dir [--prefix /usr/local]   (DESTDIR is honoured)
-#   cd build-dir && cpack -G DEB
+#   xargs -d '\n' rm -- < build-dir/install_manifest.txt   (takes it out again)
+#   cd build-dir && cpack -G DEB                       (needs dpkg-dev and file)
 #
 # Both put bin/votelist, share/man/man1/votelist.1.gz and, in
 # share/doc/votelist/, the licence (copyright) and the changelog
@@ -76,6 +77,15 @@ endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Debian ships programs stripped; the build tree keeps its debug information.
 set(CPACK_STRIP_FILES ON)
+# The package is not made without the tools that fill in its Depends.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/DebianPackageTools.cmake)
+# cpack installs into its staging tree with the install script of
+# `cmake --install`, which writes install_manifest.txt into the build tree,
+# or install_manifest_COMPONENT.txt when one component is asked for. Asking
+# for the component of every rule here (none names one) keeps the package's
+# paths out of the manifest of the user's own install, which is how that
+# install is taken out again.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 include(CPack)
 
 if(VOTELIST_TESTS)
@@ -85,25 +95,43 @@ if(VOTELIST_TESTS)
                       ${CMAKE_INSTALL_DOCDIR}/copyright ${CMAKE_INSTALL_DOCDIR}/changelog.gz)
   set(check_installed_tree ${PROJECT_SOURCE_DIR}/packaging/check_installed_tree.sh)
 
-  # Installs into a scratch DESTDIR and checks what arrives there.
+  # Installs into a scratch prefix, as the README does, and checks what
+  # arrives there, and that install_manifest.txt then lists those files and
+  # no others, so that the README's
+  # `xargs -d '\n' rm -- < build/install_manifest.txt` takes out all of them.
+  # (With DESTDIR the manifest names the files without it; .ci/plain.sh
+  # installs into one.) The manifest of the user's own install is put back.
   add_test(NAME install_puts_program_manual_page_and_docs
     COMMAND sh -c [=[
       cmake=$1 build=$2 config=$3 check=$4 source=$5
       shift 5
       root=$build/install-test-root
+      manifest=$build/install_manifest.txt
+      saved=$build/install-test-manifest.saved
+      # A copy left by a run cut short is the user's.
+      [ ! -f "$saved" ] || mv -f "$saved" "$manifest" || exit 1
+      [ ! -f "$manifest" ] || cp -p "$manifest" "$saved" || exit 1
+      trap 'if [ -f "$saved" ]; then mv -f "$saved" "$manifest"; else rm -f "$manifest"; fi' EXIT
       rm -rf "$root"
-      DESTDIR=$root "$cmake" --install "$build" --prefix /usr ${config:+--config "$config"} \
+      "$cmake" --install "$build" --prefix "$root/usr" ${config:+--config "$config"} \
         >/dev/null || exit 1
-      sh "$check" "$root" installed "$source" "$@"
+      sh "$check" "$root" installed "$source" "$@" || exit 1
+      listed=$(sort "$manifest")
+      expected=$(printf "$root/usr/%s\n" "$@" | sort)
+      [ "$listed" = "$expected" ] ||
+        { printf '%s lists:\n%s\nexpected:\n%s\n' "$manifest" "$listed" "$expected"; exit 1; }
+      xargs -d '\n' rm -- <"$manifest" || exit 1
+      left=$(find "$root" ! -type d)
+      [ -z "$left" ] || { printf 'still there once the listed files went:\n%s\n' "$left"; exit 1; }
     ]=] sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG> ${check_installed_tree}
            ${PROJECT_SOURCE_DIR} ${installed_files})
 
   # Builds the Debian package into a scratch directory and checks its files,
-  # that dpkg-shlibdeps filled in the dependencies, the maintainer's form and
-  # that the changelog's latest entry is the package's version. Not in a
-  # cross build: dpkg-shlibdeps needs the target's C library installed as a
-  # Debian package of the target's architecture, which the cross packages
-  # are not.
+  # that dpkg-shlibdeps filled in the dependencies, the maintainer's form,
+  # that the changelog's latest entry is the package's version, and that the
+  # manifest of `cmake --install` is as it was. Not in a cross build:
+  # dpkg-shlibdeps needs the target's C library installed as a Debian package
+  # of the target's architecture, which the cross packages are not.
   if(NOT CMAKE_CROSSCOMPILING)
     add_test(NAME debian_package_holds_program_manual_page_and_docs
       COMMAND sh -c [=[
@@ -116,8 +144,14 @@ if(VOTELIST_TESTS)
         done
         out=$build/package-test
         rm -rf "$out"
+        manifest=$build/install_manifest.txt
+        before=none
+        [ ! -f "$manifest" ] || before=$(cksum <"$manifest")
         "$cpack" -G DEB -B "$out" --config "$build/CPackConfig.cmake" ${config:+-C "$config"} \
           >"$out.log" 2>&1 || { cat "$out.log"; exit 1; }
+        after=none
+        [ ! -f "$manifest" ] || after=$(cksum <"$manifest")
+        [ "$before" = "$after" ] || { echo "cpack wrote $manifest, the manifest of cmake --install"; exit 1; }
         for package in "$out"/votelist_*.deb; do :; done
         [ -f "$package" ] || { echo "no package in $out"; cat "$out.log"; exit 1; }
         dpkg-deb --extract "$package" "$out/tree" || exit 1
@@ -136,10 +170,41 @@ if(VOTELIST_TESTS)
           { echo "the changelog's latest entry is $logged, the package is $version"; exit 1; }
       ]=] sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG> ${check_installed_tree}
              ${PROJECT_SOURCE_DIR} ${installed_files})
-    # cmake --install and cpack both write install_manifest.txt in the build tree.
+
+    # With dpkg-shlibdeps, file or both off the PATH, cpack makes no package and
+    # names the Debian packages to install.
+    add_test(NAME debian_package_is_not_made_without_dpkg_shlibdeps_and_file
+      COMMAND sh -c [=[
+        cpack=$1 build=$2
+        out=$build/package-tools-test
+        for case in "dpkg-shlibdeps:package dpkg-dev" "file:package file" \
+                    "dpkg-shlibdeps file:packages dpkg-dev file"; do
+          hidden=${case%%:*} named=${case#*:}
+          rm -rf "$out" && mkdir -p "$out/bin" || exit 1
+          for tool in dpkg dpkg-shlibdeps file; do
+            case " $hidden " in *" $tool "*) continue ;; esac
+            found=$(command -v "$tool") || { echo "$tool not found: install it first"; exit 1; }
+            ln -s "$found" "$out/bin/$tool" || exit 1
+          done
+          if PATH=$out/bin "$cpack" -G DEB -B "$out" --config "$build/CPackConfig.cmake" \
+               >"$out.log" 2>&1; then
+            echo "cpack made a package without $hidden:"; cat "$out.log"; exit 1
+          fi
+          # CMake wraps its messages: compared with the line breaks undone.
+          case $(tr -s ' \n' '  ' <"$out.log") in
+            *"install the Debian $named "*) ;;
+            *) echo "without $hidden, cpack did not say: install the Debian $named"; cat "$out.log"; exit 1 ;;
+          esac
+          for package in "$out"/*.deb; do
+            [ ! -e "$package" ] || { echo "without $hidden, cpack still wrote $package"; exit 1; }
+          done
+        done
+      ]=] sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR})
     set_tests_properties(debian_package_holds_program_manual_page_and_docs PROPERTIES
       RESOURCE_LOCK votelist_install_manifest)
   endif()
+  # cmake --install writes install_manifest.txt in the build tree, and the
+  # package test checks that cpack leaves it alone.
   set_tests_properties(install_puts_program_manual_page_and_docs PROPERTIES
     RESOURCE_LOCK votelist_install_manifest)
 endif()

@@ -11,7 +11,20 @@
 # just added, it has none), and old ones may name versions the mirror has
 # dropped. With every package installed already it does nothing and needs no
 # rights.
+#
+#   sh tools/install-debian-packages.sh --check WHO PACKAGE...
+#
+# installs nothing: with a package missing it says in one line, on standard
+# error, that WHO needs the missing ones and how to install them, and fails.
+# The platform scripts in .ci start with it, before a missing tool can stop
+# them with a message of its own, or none.
 set -eu
+
+who=
+if [ "${1-}" = --check ]; then
+  who=$2
+  shift 2
+fi
 
 for package in "$@"; do
   shift
@@ -19,6 +32,12 @@ for package in "$@"; do
     set -- "$@" "$package"
 done
 [ "$#" -gt 0 ] || exit 0
+
+if [ -n "$who" ]; then
+  if [ "$#" -eq 1 ]; then packages="package $*: install it"; else packages="packages $*: install them"; fi
+  echo "$who needs the Debian $packages with sh $0 $*" >&2
+  exit 1
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=

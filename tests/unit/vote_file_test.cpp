@@ -83,7 +83,9 @@ TEST_F(VoteFileTest, ReadOnlyFileCannotBeOpened) {
   // Root may write any file, and so may wine run as root; the end-to-end
   // test drops root.
   if (std::fstream(votes::kVoteFileName, std::ios::in | std::ios::out).is_open()) {
-    GTEST_SKIP() << "this user may write a read-only file";
+    GTEST_SKIP() << "root may open a read-only file for writing, and this runs as root (or "
+                    "under wine run as root); the end-to-end VoteFilePermissionTest drops "
+                    "root to check it";
   }
   votes::VoteFile file;
   EXPECT_EQ(file.open(), kAccessDenied);

@@ -169,6 +169,9 @@ TEST_P(ConsoleKeyTest, TypedAheadKeysGiveTheirCodesInOrder) {
   EXPECT_EQ(screen.keysAtHand(8), 0u) << "keys left over";
 }
 
+// A case prints as its name, not as its bytes.
+void PrintTo(const KeyCase& tested, std::ostream* out) { *out << tested.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     , ConsoleKeyTest,
     ::testing::Values(KeyCase{"Letters", "abc", {'a', 'b', 'c'}},
@@ -299,6 +302,9 @@ TEST_P(ConsoleBreakTest, BreakKeyIsActedOnAtTheNextOperation) {
   EXPECT_EQ(queued, 0) << "typed-ahead keys left in the terminal";
   EXPECT_EQ(screen.keysAtHand(8), 0u) << "typed-ahead keys left in the console";
 }
+
+// A case prints as its name, not as its bytes.
+void PrintTo(const BreakCase& tested, std::ostream* out) { *out << tested.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     , ConsoleBreakTest,
