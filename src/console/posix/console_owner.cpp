@@ -8,8 +8,8 @@
 #include <span>
 
 #include "console/key_decoder.h"
+#include "console/posix/retry.h"
 #include "console/posix/signals.h"
-#include "posix/retry.h"
 
 namespace console {
 namespace {
@@ -250,8 +250,8 @@ ConsoleStatus TerminalOwner::writeOut(WhenStalled whenStalled, std::size_t leave
   while (outputWaiting_ > leaveWaiting) {
     // What waits up to the ring's end; the rest, from its start, goes next.
     std::size_t part = std::min(outputWaiting_, kOutputRing - outputStart_);
-    ssize_t written = posix::retryInterrupted(
-        [&] { return terminal_.writeSome(output_.data() + outputStart_, part); });
+    ssize_t written =
+        retryInterrupted([&] { return terminal_.writeSome(output_.data() + outputStart_, part); });
     if (written > 0) {
       outputStart_ += static_cast<std::size_t>(written);
       if (outputStart_ == kOutputRing) outputStart_ = 0;
