@@ -6,8 +6,8 @@
 
 #include "console/cp437.h"
 #include "console/windows/ctrl_events.h"
+#include "console/windows/error_number.h"
 #include "console/windows/key_records.h"
-#include "windows/error_number.h"
 
 namespace console {
 namespace {
@@ -21,7 +21,7 @@ constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
 constexpr WORD kBlink = BACKGROUND_INTENSITY;
 constexpr WORD kColourBits = 0xFF;
 
-int lastError() { return windows::lastErrorNumber(); }
+int lastError() { return lastErrorNumber(); }
 
 ConsoleStatus lastFailure() { return ConsoleStatus::failure(lastError()); }
 
