@@ -1,8 +1,9 @@
 // The console the run lists on: the PC's text screen and keyboard.
 //
 // `Console` is what the run uses. Its operations, and what each platform's
-// console owner must give it, are written here once; the owner of the
-// platform this is built for is in posix/, windows/ or dos/.
+// console owner must give it, are written here once. Each platform's owner
+// is in posix/, windows/ or dos/; platform_console.h picks the one this is
+// built for and names the console of the build `Console`.
 //
 // The run's operations:
 //   start        takes the console: opens it, saves its modes, takes the
@@ -150,19 +151,5 @@ class BasicConsole {
   Owner owner_;
   std::optional<std::uint8_t> heldCode_;
 };
-
-}  // namespace console
-
-#if defined(VOTELIST_DOS)
-#include "console/dos/console_owner.h"
-#elif defined(_WIN32)
-#include "console/windows/console_owner.h"
-#else
-#include "console/posix/console_owner.h"
-#endif
-
-namespace console {
-
-using Console = BasicConsole<PlatformConsoleOwner>;
 
 }  // namespace console

@@ -51,6 +51,4 @@ class DosConsoleOwner {
   bool hasWaitedFor_ = false;
 };
 
-using PlatformConsoleOwner = DosConsoleOwner;
-
 }  // namespace console

@@ -141,6 +141,4 @@ class TerminalOwner {
   bool started_ = false;
 };
 
-using PlatformConsoleOwner = TerminalOwner;
-
 }  // namespace console

@@ -150,6 +150,4 @@ class WindowsConsoleOwner {
   bool started_ = false;
 };
 
-using PlatformConsoleOwner = WindowsConsoleOwner;
-
 }  // namespace console

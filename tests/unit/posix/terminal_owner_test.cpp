@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
+#include "console/platform_console.h"
 #include "process_wait.h"
 
 namespace {
