@@ -1,6 +1,6 @@
 // The PC console's way of writing text, turned into bytes for a terminal.
 //
-// The console keeps the cursor column itself (DosCursor) rather than trusting
+// The console keeps the cursor column itself (PcCursor) rather than trusting
 // the terminal's, and ends a full row with a carriage return and line feed at
 // once, so the terminal's deferred wrap never shows. Every byte but the four
 // DOS controls is drawn as its code page 437 glyph, so no byte of a text can
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/dos_cursor.h"
+#include "console/pc_cursor.h"
 
 namespace console {
 
@@ -44,7 +44,7 @@ class DosWriter {
   }
 
  private:
-  DosCursor cursor_;
+  PcCursor cursor_;
 };
 
 }  // namespace console

@@ -31,8 +31,8 @@ std::array<wchar_t, 256> makeWideGlyphs() {
   std::array<wchar_t, 256> glyphs{};
   for (unsigned code = 0; code < glyphs.size(); ++code) {
     auto byte = static_cast<unsigned char>(code);
-    glyphs[code] = isDosControl(byte) ? static_cast<wchar_t>(byte)
-                                      : static_cast<wchar_t>(cp437CodePoint(byte));
+    glyphs[code] =
+        isPcControl(byte) ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(cp437CodePoint(byte));
   }
   return glyphs;
 }
@@ -173,8 +173,8 @@ ConsoleStatus WindowsConsoleOwner::writeLine(std::string_view text) {
 ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
   for (char character : text) {
     auto byte = static_cast<unsigned char>(character);
-    DosByte effect = cursor_.take(byte);
-    if (effect == DosByte::nothing) continue;
+    PcByte effect = cursor_.take(byte);
+    if (effect == PcByte::nothing) continue;
     // Room for this glyph, a row's line end and the break key's "^C" line.
     if (outputEnd_ + 3 + 4 > output_.size()) {
       if (ConsoleStatus status = send(); !status.ok()) return status;
@@ -186,7 +186,7 @@ ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
       continue;
     }
     append(kWideGlyphs[byte]);
-    if (effect == DosByte::glyphEndingRow) {
+    if (effect == PcByte::glyphEndingRow) {
       append(L'\r');
       if (ConsoleStatus status = lineFeed(0); !status.ok()) return status;
     }

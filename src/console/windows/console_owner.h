@@ -33,7 +33,7 @@
 #include <string_view>
 
 #include "console/console_status.h"
-#include "console/dos_cursor.h"
+#include "console/pc_cursor.h"
 #include "console/pc_keys.h"
 
 namespace console {
@@ -131,7 +131,7 @@ class WindowsConsoleOwner {
   HANDLE screen_ = INVALID_HANDLE_VALUE;
   Screen area_;
   WORD colours_ = 0;  // the text's, and a scrolled-in row's
-  DosCursor cursor_;
+  PcCursor cursor_;
   SHORT row_ = 0;  // the cursor's row on the screen, 0 at the window's top
   // The limit, a longest line past it (each byte a glyph and a row's line
   // end), and the break key's "^C".
