@@ -68,7 +68,7 @@ ConsoleStatus TerminalOwner::writeLineInPieces(std::string_view text) {
 // At the cap, the terminal is slower than the listing: it is given the time
 // to take a piece, and the listing builds on while it draws the rest.
 ConsoleStatus TerminalOwner::makeRoomFor(std::size_t textBytes) {
-  if (outputWaiting_ + DosWriter::mostBytesFor(textBytes) <= kOutputCap) {
+  if (outputWaiting_ + PcTerminalWriter::mostBytesFor(textBytes) <= kOutputCap) {
     return ConsoleStatus::success();
   }
   ConsoleStatus status = writeOut(WhenStalled::waitWithSignalsInView, kOutputCap - kOutputPiece);

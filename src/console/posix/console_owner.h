@@ -26,9 +26,9 @@
 #include <string_view>
 
 #include "console/console_status.h"
-#include "console/dos_writer.h"
 #include "console/key_queue.h"
 #include "console/pc_keys.h"
+#include "console/pc_terminal_writer.h"
 #include "console/posix/signals.h"
 #include "console/posix/terminal.h"
 
@@ -51,7 +51,7 @@ class TerminalOwner {
   // longer one, or one that meets the cap, takes the way in pieces.
   ConsoleStatus writeLine(std::string_view text) {
     if (text.size() > kLongestPiece ||
-        outputWaiting_ + DosWriter::mostBytesFor(text.size()) > kOutputCap) {
+        outputWaiting_ + PcTerminalWriter::mostBytesFor(text.size()) > kOutputCap) {
       return writeLineInPieces(text);
     }
     char* place = buildPlace();
@@ -118,15 +118,15 @@ class TerminalOwner {
   ConsoleStatus readInput();
 
   Terminal terminal_;
-  DosWriter writer_;
+  PcTerminalWriter writer_;
   // The longest piece of a line built at once, and the room always kept for
   // the break key's "^C" after the waiting output.
   static constexpr std::size_t kLongestPiece = 255;
-  static constexpr std::size_t kBreakEchoRoom = DosWriter::mostBytesFor(2);
+  static constexpr std::size_t kBreakEchoRoom = PcTerminalWriter::mostBytesFor(2);
   // The ring holds the cap and the break key's "^C"; after it, room for a
   // longest piece begun just before its end.
   static constexpr std::size_t kOutputRing = kOutputCap + kBreakEchoRoom;
-  std::array<char, kOutputRing + DosWriter::mostBytesFor(kLongestPiece)> output_;
+  std::array<char, kOutputRing + PcTerminalWriter::mostBytesFor(kLongestPiece)> output_;
   std::size_t outputStart_ = 0;         // where in the ring the first byte not yet taken is
   std::size_t outputWaiting_ = 0;       // how many bytes wait from there on, round the ring
   std::size_t offerAt_ = kOutputPiece;  // how much waiting output makes the next offer

@@ -1,4 +1,4 @@
-#include "console/dos_writer.h"
+#include "console/pc_terminal_writer.h"
 
 #include <array>
 #include <bit>
@@ -23,7 +23,7 @@ struct Glyph {
 };
 static_assert(sizeof(Glyph) == 4);
 // The word copy writes past a glyph: mostBytesFor keeps room for it.
-static_assert(DosWriter::mostBytesFor(1) >= 3 + 2 + 2 + sizeof(Glyph) - 1);
+static_assert(PcTerminalWriter::mostBytesFor(1) >= 3 + 2 + 2 + sizeof(Glyph) - 1);
 
 std::array<Glyph, 256> makeGlyphs() {
   std::array<Glyph, 256> glyphs{};
@@ -162,7 +162,7 @@ void copyGlyphs(const char* text, const char*& at, const char* end, char*& next)
 
 }  // namespace
 
-char* DosWriter::write(std::string_view text, char* next) {
+char* PcTerminalWriter::write(std::string_view text, char* next) {
   // A copy of our own: the bytes written through `next` could alias the
   // member, which would keep the column out of a register.
   PcCursor cursor = cursor_;

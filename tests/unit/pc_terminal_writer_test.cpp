@@ -1,4 +1,4 @@
-#include "console/dos_writer.h"
+#include "console/pc_terminal_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace {
 
 // The terminal bytes the writer puts out for `text`, as a line or not.
-std::string written(console::DosWriter& writer, std::string_view text, bool asLine) {
-  std::string out(console::DosWriter::mostBytesFor(text.size()), '\0');
+std::string written(console::PcTerminalWriter& writer, std::string_view text, bool asLine) {
+  std::string out(console::PcTerminalWriter::mostBytesFor(text.size()), '\0');
   char* end = asLine ? writer.writeLine(text, out.data()) : writer.write(text, out.data());
   out.resize(static_cast<std::size_t>(end - out.data()));
   return out;
@@ -24,7 +24,7 @@ struct Case {
   std::string terminalBytes;  // what writeLine sends, line end included
 };
 
-TEST(DosWriter, WritesLinesWithThePcConsolesRules) {
+TEST(PcTerminalWriter, WritesLinesWithThePcConsolesRules) {
   const Case cases[] = {
       {"plain line", "Name", 80, "Name\r\n"},
       {"empty line", "", 80, "\r\n"},
@@ -42,14 +42,14 @@ TEST(DosWriter, WritesLinesWithThePcConsolesRules) {
       {"a one-column screen wraps after every glyph", "ab", 1, "a\r\nb\r\n\r\n"},
   };
   for (const Case& c : cases) {
-    console::DosWriter writer(c.columns);
+    console::PcTerminalWriter writer(c.columns);
     EXPECT_EQ(written(writer, c.text, true), c.terminalBytes) << c.what;
     EXPECT_EQ(writer.column(), 0) << c.what;
   }
 }
 
-TEST(DosWriter, TracksTheColumnAcrossWrites) {
-  console::DosWriter writer(10);
+TEST(PcTerminalWriter, TracksTheColumnAcrossWrites) {
+  console::PcTerminalWriter writer(10);
   written(writer, "abc", false);
   EXPECT_EQ(writer.column(), 3);
   written(writer, "\b\b", false);
@@ -60,8 +60,8 @@ TEST(DosWriter, TracksTheColumnAcrossWrites) {
   EXPECT_EQ(writer.column(), 0);
 }
 
-TEST(DosWriter, NarrowerScreenTakesEffectAtTheNextGlyph) {
-  console::DosWriter writer(80);
+TEST(PcTerminalWriter, NarrowerScreenTakesEffectAtTheNextGlyph) {
+  console::PcTerminalWriter writer(80);
   written(writer, "abcdef", false);
   writer.setColumns(4);
   EXPECT_EQ(writer.column(), 3);
@@ -118,11 +118,11 @@ std::string mixedText(std::mt19937& random, std::size_t size) {
   return text;
 }
 
-TEST(DosWriter, PutsOutWhatThePcRuleSaysForAnyTextAtAnyWidthAndColumn) {
+TEST(PcTerminalWriter, PutsOutWhatThePcRuleSaysForAnyTextAtAnyWidthAndColumn) {
   std::mt19937 random(16);
   for (int round = 0; round < 4000; ++round) {
     int columns = 1 + static_cast<int>(random() % 100);
-    console::DosWriter writer(columns);
+    console::PcTerminalWriter writer(columns);
     std::string lead = mixedText(random, random() % 90);
     std::string text = mixedText(random, random() % 300);
     std::string expected;
