@@ -21,7 +21,7 @@ using PlatformConsoleOwner = DosConsoleOwner;
 #elif defined(_WIN32)
 using PlatformConsoleOwner = WindowsConsoleOwner;
 #else
-using PlatformConsoleOwner = TerminalOwner;
+using PlatformConsoleOwner = PosixConsoleOwner;
 #endif
 
 using Console = BasicConsole<PlatformConsoleOwner>;

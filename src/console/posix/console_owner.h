@@ -34,13 +34,13 @@
 
 namespace console {
 
-class TerminalOwner {
+class PosixConsoleOwner {
  public:
-  TerminalOwner() = default;
-  TerminalOwner(const TerminalOwner&) = delete;
-  TerminalOwner& operator=(const TerminalOwner&) = delete;
+  PosixConsoleOwner() = default;
+  PosixConsoleOwner(const PosixConsoleOwner&) = delete;
+  PosixConsoleOwner& operator=(const PosixConsoleOwner&) = delete;
   // A last resort, for a way out that did not release: its result is ignored.
-  ~TerminalOwner() { static_cast<void>(release()); }
+  ~PosixConsoleOwner() { static_cast<void>(release()); }
 
   // Opens the terminal at `path` (or takes over `fd`, an open terminal),
   // saves its settings, takes the signals and enters raw mode.
