@@ -43,8 +43,8 @@ namespace console {
 //
 // - start, clearScreen, release: as above.
 // - writeLine(text): as above; the owner may keep the output until
-//   sendOutput, or send some of it on its own.
-// - sendOutput(): writes out everything kept.
+//   flush, or write some of it out on its own.
+// - flush(): as above: writes out everything kept.
 // - takeNoted(): acts on what was noted since the last call (a resize, a
 //   suspend, the break key); after the break key it returns breakPressed,
 //   having ended with it as endWithBreak does.
@@ -71,7 +71,7 @@ concept ConsoleOwner = requires(Owner& owner, const Owner& seen, std::string_vie
   { owner.start() } -> std::same_as<ConsoleStatus>;
   { owner.clearScreen() } -> std::same_as<ConsoleStatus>;
   { owner.writeLine(text) } -> std::same_as<ConsoleStatus>;
-  { owner.sendOutput() } -> std::same_as<ConsoleStatus>;
+  { owner.flush() } -> std::same_as<ConsoleStatus>;
   { owner.takeNoted() } -> std::same_as<ConsoleStatus>;
   { owner.takeKey(key) } -> std::same_as<bool>;
   { owner.inputAtHand() } -> std::same_as<bool>;
@@ -123,7 +123,7 @@ class BasicConsole {
       // While keys typed ahead are still coming nothing waits, and the blocks
       // they pass go out together.
       if (!owner_.inputAtHand()) {
-        if (ConsoleStatus sent = owner_.sendOutput(); !sent.ok()) return sent;
+        if (ConsoleStatus sent = owner_.flush(); !sent.ok()) return sent;
       }
       if (ConsoleStatus waited = owner_.waitForInput(); !waited.ok()) return waited;
     }
@@ -135,7 +135,7 @@ class BasicConsole {
     return held + owner_.keysAtHand(limit - held);
   }
 
-  ConsoleStatus flush() { return owner_.sendOutput(); }
+  ConsoleStatus flush() { return owner_.flush(); }
 
   ConsoleStatus takeNoted() { return owner_.takeNoted(); }
 

@@ -25,7 +25,7 @@ struct ScriptedOwner {
   ConsoleStatus start() { return note("start"); }
   ConsoleStatus clearScreen() { return note("clear"); }
   ConsoleStatus writeLine(std::string_view text) { return note("line " + std::string(text)); }
-  ConsoleStatus sendOutput() { return note("send"); }
+  ConsoleStatus flush() { return note("flush"); }
   ConsoleStatus takeNoted() {
     if (!breakNoted) return ConsoleStatus::success();
     breakNoted = false;
@@ -92,7 +92,7 @@ TEST(Console, AKeyWithoutACharacterGivesTwoCodesTheSecondHeld) {
   EXPECT_EQ(screen.keysAtHand(10), 4u) << "the held code counts";
   EXPECT_EQ(screen.keysAtHand(1), 1u);
   EXPECT_EQ(readCodes(screen, 4), std::vector<int>({72, 'a', 0, 3}));
-  EXPECT_EQ(screen.owner().log, std::vector<std::string>()) << "nothing waited or was sent";
+  EXPECT_EQ(screen.owner().log, std::vector<std::string>()) << "nothing waited or was flushed";
 }
 
 TEST(Console, OutputIsSentBeforeARealWaitAndNotWhileKeysAreComing) {
@@ -106,7 +106,7 @@ TEST(Console, OutputIsSentBeforeARealWaitAndNotWhileKeysAreComing) {
   owner.log.clear();
   std::uint8_t code = 0;
   EXPECT_EQ(screen.readKey(code).errorNumber, 99);
-  EXPECT_EQ(owner.log, std::vector<std::string>({"send", "wait"}));
+  EXPECT_EQ(owner.log, std::vector<std::string>({"flush", "wait"}));
 }
 
 // The owner says which press is the break key; the codes never do.

@@ -43,7 +43,7 @@ ConsoleStatus PosixConsoleOwner::begin(int terminalError) {
 ConsoleStatus PosixConsoleOwner::clearScreen() {
   append(kClearScreen);
   writer_.home();
-  return sendOutput();
+  return flush();
 }
 
 void PosixConsoleOwner::append(std::string_view bytes) {
@@ -62,7 +62,7 @@ ConsoleStatus PosixConsoleOwner::writeLineInPieces(std::string_view text) {
     keepBuilt(place, text.empty() ? writer_.writeLine(piece, place) : writer_.write(piece, place));
     if (text.empty()) break;
   }
-  return outputWaiting_ >= offerAt_ ? offerOutput() : ConsoleStatus::success();
+  return outputWaiting_ >= offerAt_ ? offer() : ConsoleStatus::success();
 }
 
 // At the cap, the terminal is slower than the listing: it is given the time
@@ -71,14 +71,14 @@ ConsoleStatus PosixConsoleOwner::makeRoomFor(std::size_t textBytes) {
   if (outputWaiting_ + PcTerminalWriter::mostBytesFor(textBytes) <= kOutputCap) {
     return ConsoleStatus::success();
   }
-  ConsoleStatus status = writeOut(WhenStalled::waitWithSignalsInView, kOutputCap - kOutputPiece);
+  ConsoleStatus status = flush(WhenStalled::waitWithSignalsInView, kOutputCap - kOutputPiece);
   if (!status.ok()) dropOutput();
   offerAt_ = outputWaiting_ + kOutputPiece;
   return status;
 }
 
-ConsoleStatus PosixConsoleOwner::offerOutput() {
-  if (ConsoleStatus status = writeOut(WhenStalled::leaveTheRest); !status.ok()) {
+ConsoleStatus PosixConsoleOwner::offer() {
+  if (ConsoleStatus status = flush(WhenStalled::leaveTheRest); !status.ok()) {
     dropOutput();
     return status;
   }
@@ -86,8 +86,8 @@ ConsoleStatus PosixConsoleOwner::offerOutput() {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus PosixConsoleOwner::sendOutput() {
-  ConsoleStatus status = writeOut(WhenStalled::waitWithSignalsInView);
+ConsoleStatus PosixConsoleOwner::flush() {
+  ConsoleStatus status = flush(WhenStalled::waitWithSignalsInView);
   dropOutput();
   return status;
 }
@@ -218,7 +218,7 @@ ConsoleStatus PosixConsoleOwner::actOnBreak(bool writeBlocked) {
   if (!writeBlocked) {
     char* place = buildPlace();
     keepBuilt(place, writer_.writeLine("^C", place));
-    if (writeOut(WhenStalled::giveUpAfterBreakWait).ok()) {
+    if (flush(WhenStalled::giveUpAfterBreakWait).ok()) {
       dropOutput();
       return ConsoleStatus::breakPressed();
     }
@@ -226,7 +226,7 @@ ConsoleStatus PosixConsoleOwner::actOnBreak(bool writeBlocked) {
   dropOutput();
   static_cast<void>(::tcflush(terminal_.fd(), TCOFLUSH));
   append(kBreakEcho);
-  static_cast<void>(writeOut(WhenStalled::giveUpAfterBreakWait));
+  static_cast<void>(flush(WhenStalled::giveUpAfterBreakWait));
   dropOutput();
   return ConsoleStatus::breakPressed();
 }
@@ -246,7 +246,7 @@ ConsoleStatus PosixConsoleOwner::suspend() {
 
 // Writes out what is waiting, until no more than `leaveWaiting` is left;
 // when the terminal takes nothing for now, does as `whenStalled` says.
-ConsoleStatus PosixConsoleOwner::writeOut(WhenStalled whenStalled, std::size_t leaveWaiting) {
+ConsoleStatus PosixConsoleOwner::flush(WhenStalled whenStalled, std::size_t leaveWaiting) {
   while (outputWaiting_ > leaveWaiting) {
     // What waits up to the ring's end; the rest, from its start, goes next.
     std::size_t part = std::min(outputWaiting_, kOutputRing - outputStart_);

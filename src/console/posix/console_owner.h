@@ -56,9 +56,9 @@ class PosixConsoleOwner {
     }
     char* place = buildPlace();
     keepBuilt(place, writer_.writeLine(text, place));
-    return outputWaiting_ >= offerAt_ ? offerOutput() : ConsoleStatus::success();
+    return outputWaiting_ >= offerAt_ ? offer() : ConsoleStatus::success();
   }
-  ConsoleStatus sendOutput();
+  ConsoleStatus flush();
   // Asked before every line and key: when nothing was noted, two loads.
   ConsoleStatus takeNoted() {
     return anySignalNoted() || breakKeyRead_ ? actOnSignals(false) : ConsoleStatus::success();
@@ -92,10 +92,10 @@ class PosixConsoleOwner {
   ConsoleStatus actOnSignals(bool writeBlocked);
   ConsoleStatus actOnBreak(bool writeBlocked);
   ConsoleStatus suspend();
-  ConsoleStatus writeOut(WhenStalled whenStalled, std::size_t leaveWaiting = 0);
+  ConsoleStatus flush(WhenStalled whenStalled, std::size_t leaveWaiting = 0);
   ConsoleStatus writeLineInPieces(std::string_view text);
   ConsoleStatus makeRoomFor(std::size_t textBytes);
-  ConsoleStatus offerOutput();
+  ConsoleStatus offer();
   ConsoleStatus waitUntilWritable();
   ConsoleStatus waitWritableForBreak();
   void dropOutput();

@@ -122,7 +122,7 @@ void WindowsConsoleOwner::takeScreen(const CONSOLE_SCREEN_BUFFER_INFO& info) {
 // was laid out, and the lines from now on take the new screen.
 ConsoleStatus WindowsConsoleOwner::takeNewSize() {
   newSize_ = false;
-  if (ConsoleStatus sent = send(); !sent.ok()) return sent;
+  if (ConsoleStatus sent = flush(); !sent.ok()) return sent;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(screen_, &info)) return lastFailure();
   takeScreen(info);
@@ -166,7 +166,7 @@ ConsoleStatus WindowsConsoleOwner::blankWindow() {
 ConsoleStatus WindowsConsoleOwner::writeLine(std::string_view text) {
   if (ConsoleStatus status = write(text); !status.ok()) return status;
   if (ConsoleStatus status = lineEnd(); !status.ok()) return status;
-  if (outputEnd_ >= kOutputLimit) return sendOutput();
+  if (outputEnd_ >= kOutputLimit) return flush();
   return ConsoleStatus::success();
 }
 
@@ -177,7 +177,7 @@ ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
     if (effect == PcByte::nothing) continue;
     // Room for this glyph, a row's line end and the break key's "^C" line.
     if (outputEnd_ + 3 + 4 > output_.size()) {
-      if (ConsoleStatus status = send(); !status.ok()) return status;
+      if (ConsoleStatus status = flush(); !status.ok()) return status;
     }
     if (byte == kLineFeed) {
       if (ConsoleStatus status = lineFeed(static_cast<SHORT>(cursor_.column())); !status.ok()) {
@@ -205,7 +205,7 @@ ConsoleStatus WindowsConsoleOwner::lineEnd() {
 // scrolls before it in the same output so that one call scrolls them all.
 ConsoleStatus WindowsConsoleOwner::lineFeed(SHORT column) {
   if (fixupCount_ == kMostFixups) {
-    if (ConsoleStatus status = send(); !status.ok()) return status;
+    if (ConsoleStatus status = flush(); !status.ok()) return status;
   }
   if (row_ + 1 < area_.rows) {
     ++row_;
@@ -320,13 +320,11 @@ ConsoleStatus WindowsConsoleOwner::endWithBreak() {
   // What the listing wrote goes out before the "^C".
   static_cast<void>(write("^C"));
   static_cast<void>(lineEnd());
-  static_cast<void>(sendOutput());
+  static_cast<void>(flush());
   return ConsoleStatus::breakPressed();
 }
 
-ConsoleStatus WindowsConsoleOwner::sendOutput() { return send(); }
-
-ConsoleStatus WindowsConsoleOwner::send() {
+ConsoleStatus WindowsConsoleOwner::flush() {
   std::size_t sent = 0;
   ConsoleStatus status = ConsoleStatus::success();
   for (std::size_t i = 0; i < fixupCount_ && status.ok(); ++i) {

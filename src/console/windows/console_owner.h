@@ -64,7 +64,7 @@ class WindowsConsoleOwner {
   // text written from then on takes them too.
   ConsoleStatus clearScreen();
   ConsoleStatus writeLine(std::string_view text);
-  ConsoleStatus sendOutput();
+  ConsoleStatus flush();
   // Acts on Ctrl-Break, on a Ctrl-C that is the next key typed, and on a
   // new size of the screen.
   ConsoleStatus takeNoted();
@@ -111,7 +111,6 @@ class WindowsConsoleOwner {
   ConsoleStatus lineEnd();
   ConsoleStatus lineFeed(SHORT column);
   void append(wchar_t character) { output_[outputEnd_++] = character; }
-  ConsoleStatus send();
   ConsoleStatus writeAll(const wchar_t* text, std::size_t count);
   ConsoleStatus putCursor(SHORT column, SHORT screenRow);
   ConsoleStatus keepColumnAfterLineFeed(SHORT column);
@@ -123,7 +122,7 @@ class WindowsConsoleOwner {
   static constexpr std::size_t kRecordChunk = 128;
   // Output is sent once this many characters wait.
   static constexpr std::size_t kOutputLimit = std::size_t{8} * 1024;
-  // Fixups waiting in the output at most; more send it.
+  // Fixups waiting in the output at most; more flush it.
   static constexpr std::size_t kMostFixups = 256;
 
   SavedConsole saved_;
