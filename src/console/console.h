@@ -92,11 +92,7 @@ class BasicConsole {
   // A last resort, for a way out that did not release: its result is ignored.
   ~BasicConsole() { static_cast<void>(owner_.release()); }
 
-  // The owner's start; a platform's owner may take where its console is.
-  template <class... Where>
-  ConsoleStatus start(Where... where) {
-    return owner_.start(where...);
-  }
+  ConsoleStatus start() { return owner_.start(); }
   ConsoleStatus clearScreen() { return owner_.clearScreen(); }
 
   ConsoleStatus writeLine(std::string_view text) {
@@ -144,8 +140,14 @@ class BasicConsole {
     return owner_.release();
   }
 
-  // The platform's own owner, for what only that platform has.
-  Owner& owner() { return owner_; }
+  // Test seams, never used by the run: a start on a console the test made
+  // itself (on POSIX, a pseudo-terminal's name or descriptor), and the owner,
+  // for a test's own owner to be scripted and looked at.
+  template <class... Where>
+  ConsoleStatus startForTesting(Where... where) {
+    return owner_.startForTesting(where...);
+  }
+  Owner& ownerForTesting() { return owner_; }
 
  private:
   Owner owner_;

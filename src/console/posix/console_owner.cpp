@@ -25,9 +25,13 @@ constexpr int kBreakOutputWaitMs = 200;
 
 }  // namespace
 
-ConsoleStatus PosixConsoleOwner::start(const char* path) { return begin(terminal_.open(path)); }
+ConsoleStatus PosixConsoleOwner::start() { return begin(terminal_.open(kControllingTerminal)); }
 
-ConsoleStatus PosixConsoleOwner::start(int fd) { return begin(terminal_.adopt(fd)); }
+ConsoleStatus PosixConsoleOwner::startForTesting(const char* path) {
+  return begin(terminal_.open(path));
+}
+
+ConsoleStatus PosixConsoleOwner::startForTesting(int fd) { return begin(terminal_.adopt(fd)); }
 
 ConsoleStatus PosixConsoleOwner::begin(int terminalError) {
   if (terminalError != 0) return ConsoleStatus::failure(terminalError);

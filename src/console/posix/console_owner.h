@@ -42,10 +42,13 @@ class PosixConsoleOwner {
   // A last resort, for a way out that did not release: its result is ignored.
   ~PosixConsoleOwner() { static_cast<void>(release()); }
 
-  // Opens the terminal at `path` (or takes over `fd`, an open terminal),
-  // saves its settings, takes the signals and enters raw mode.
-  ConsoleStatus start(const char* path = kControllingTerminal);
-  ConsoleStatus start(int fd);
+  // Opens the controlling terminal, saves its settings, takes the signals
+  // and enters raw mode.
+  ConsoleStatus start();
+  // Test seams: the same start on the terminal at `path`, or on `fd`, an
+  // open terminal that is taken over.
+  ConsoleStatus startForTesting(const char* path);
+  ConsoleStatus startForTesting(int fd);
   ConsoleStatus clearScreen();
   // The listing's lines are built where they are written, in one go; a
   // longer one, or one that meets the cap, takes the way in pieces.
