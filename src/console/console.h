@@ -90,6 +90,11 @@ class BasicConsole {
   BasicConsole(const BasicConsole&) = delete;
   BasicConsole& operator=(const BasicConsole&) = delete;
   // A last resort, for a way out that did not release: its result is ignored.
+  // The only one: every owner lives in a BasicConsole, and its release puts
+  // back all it took (on POSIX the signals as well as the terminal, which a
+  // close of the terminal alone would leave pointing at a closed
+  // descriptor; on DOS the vectors), so neither the owners nor the terminal
+  // have one of their own.
   ~BasicConsole() { static_cast<void>(owner_.release()); }
 
   ConsoleStatus start() { return owner_.start(); }

@@ -39,8 +39,6 @@ class PosixConsoleOwner {
   PosixConsoleOwner() = default;
   PosixConsoleOwner(const PosixConsoleOwner&) = delete;
   PosixConsoleOwner& operator=(const PosixConsoleOwner&) = delete;
-  // A last resort, for a way out that did not release: its result is ignored.
-  ~PosixConsoleOwner() { static_cast<void>(release()); }
 
   // Opens the controlling terminal, saves its settings, takes the signals
   // and enters raw mode.

@@ -52,8 +52,6 @@ class WindowsConsoleOwner {
   WindowsConsoleOwner() = default;
   WindowsConsoleOwner(const WindowsConsoleOwner&) = delete;
   WindowsConsoleOwner& operator=(const WindowsConsoleOwner&) = delete;
-  // A last resort, for a way out that did not release: its result is ignored.
-  ~WindowsConsoleOwner() { static_cast<void>(release()); }
 
   // The operations of console/console.h; only what is Windows' own is said here.
 
