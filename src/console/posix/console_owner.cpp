@@ -45,14 +45,9 @@ ConsoleStatus PosixConsoleOwner::begin(int terminalError) {
 }
 
 ConsoleStatus PosixConsoleOwner::clearScreen() {
-  append(kClearScreen);
+  output_.append(kClearScreen);
   writer_.home();
   return flush();
-}
-
-void PosixConsoleOwner::append(std::string_view bytes) {
-  char* place = buildPlace();
-  keepBuilt(place, std::copy(bytes.begin(), bytes.end(), place));
 }
 
 ConsoleStatus PosixConsoleOwner::writeLineInPieces(std::string_view text) {
@@ -62,22 +57,23 @@ ConsoleStatus PosixConsoleOwner::writeLineInPieces(std::string_view text) {
     std::string_view piece = text.substr(0, kLongestPiece);
     if (ConsoleStatus status = makeRoomFor(piece.size()); !status.ok()) return status;
     text.remove_prefix(piece.size());
-    char* place = buildPlace();
-    keepBuilt(place, text.empty() ? writer_.writeLine(piece, place) : writer_.write(piece, place));
+    char* place = output_.buildPlace();
+    output_.keepBuilt(place,
+                      text.empty() ? writer_.writeLine(piece, place) : writer_.write(piece, place));
     if (text.empty()) break;
   }
-  return outputWaiting_ >= offerAt_ ? offer() : ConsoleStatus::success();
+  return output_.waiting() >= offerAt_ ? offer() : ConsoleStatus::success();
 }
 
 // At the cap, the terminal is slower than the listing: it is given the time
 // to take a piece, and the listing builds on while it draws the rest.
 ConsoleStatus PosixConsoleOwner::makeRoomFor(std::size_t textBytes) {
-  if (outputWaiting_ + PcTerminalWriter::mostBytesFor(textBytes) <= kOutputCap) {
+  if (output_.waiting() + PcTerminalWriter::mostBytesFor(textBytes) <= kOutputCap) {
     return ConsoleStatus::success();
   }
   ConsoleStatus status = flush(WhenStalled::waitWithSignalsInView, kOutputCap - kOutputPiece);
   if (!status.ok()) dropOutput();
-  offerAt_ = outputWaiting_ + kOutputPiece;
+  offerAt_ = output_.waiting() + kOutputPiece;
   return status;
 }
 
@@ -86,7 +82,7 @@ ConsoleStatus PosixConsoleOwner::offer() {
     dropOutput();
     return status;
   }
-  offerAt_ = outputWaiting_ + kOutputPiece;
+  offerAt_ = output_.waiting() + kOutputPiece;
   return ConsoleStatus::success();
 }
 
@@ -220,8 +216,8 @@ ConsoleStatus PosixConsoleOwner::actOnBreak(bool writeBlocked) {
   // takes no output: then it is dropped, with what the terminal still holds,
   // and the "^C" is shown only if the terminal takes it within a short time.
   if (!writeBlocked) {
-    char* place = buildPlace();
-    keepBuilt(place, writer_.writeLine("^C", place));
+    char* place = output_.buildPlace();
+    output_.keepBuilt(place, writer_.writeLine("^C", place));
     if (flush(WhenStalled::giveUpAfterBreakWait).ok()) {
       dropOutput();
       return ConsoleStatus::breakPressed();
@@ -229,7 +225,7 @@ ConsoleStatus PosixConsoleOwner::actOnBreak(bool writeBlocked) {
   }
   dropOutput();
   static_cast<void>(::tcflush(terminal_.fd(), TCOFLUSH));
-  append(kBreakEcho);
+  output_.append(kBreakEcho);
   static_cast<void>(flush(WhenStalled::giveUpAfterBreakWait));
   dropOutput();
   return ConsoleStatus::breakPressed();
@@ -251,18 +247,15 @@ ConsoleStatus PosixConsoleOwner::suspend() {
 // Writes out what is waiting, until no more than `leaveWaiting` is left;
 // when the terminal takes nothing for now, does as `whenStalled` says.
 ConsoleStatus PosixConsoleOwner::flush(WhenStalled whenStalled, std::size_t leaveWaiting) {
-  while (outputWaiting_ > leaveWaiting) {
-    // What waits up to the ring's end; the rest, from its start, goes next.
-    std::size_t part = std::min(outputWaiting_, kOutputRing - outputStart_);
+  while (output_.waiting() > leaveWaiting) {
+    std::size_t part = output_.nextPartSize();
     ssize_t written =
-        retryInterrupted([&] { return terminal_.writeSome(output_.data() + outputStart_, part); });
+        retryInterrupted([&] { return terminal_.writeSome(output_.nextPart(), part); });
     if (written > 0) {
-      outputStart_ += static_cast<std::size_t>(written);
-      if (outputStart_ == kOutputRing) outputStart_ = 0;
-      outputWaiting_ -= static_cast<std::size_t>(written);
+      output_.take(static_cast<std::size_t>(written));
       // A terminal that took less than it was given has no room for now:
       // asking again at once would only be told so.
-      if (static_cast<std::size_t>(written) == part || outputWaiting_ <= leaveWaiting) continue;
+      if (static_cast<std::size_t>(written) == part || output_.waiting() <= leaveWaiting) continue;
     } else {
       int error = written == 0 ? EIO : errno;
       // A terminal that takes nothing has gone away; asking again would spin.
@@ -302,8 +295,7 @@ ConsoleStatus PosixConsoleOwner::waitWritableForBreak() {
 }
 
 void PosixConsoleOwner::dropOutput() {
-  outputStart_ = 0;
-  outputWaiting_ = 0;
+  output_.drop();
   offerAt_ = kOutputPiece;
 }
 

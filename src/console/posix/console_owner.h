@@ -1,16 +1,16 @@
 // The console owner on POSIX: the PC console's screen and keyboard over the
 // controlling terminal (/dev/tty), never standard input or output.
 //
-// Output is kept in a ring and written out when the console is about to wait
-// for a key, at the end, at the break key and before a failure is reported.
+// Output is kept in a ring (output_ring.h) and written out when the console
+// is about to wait for a key, at the end, at the break key and before a
+// failure is reported.
 // While keys typed ahead carry the listing on, the terminal is offered what
 // waits each time kOutputPiece more is built: it takes what it has room for
 // without the listing waiting, so building and drawing overlap. Once kOutputCap
 // waits, the listing waits for the terminal only until it has taken a piece,
 // and builds on: the terminal always has output in hand, and the listing is
-// never far ahead. The ring is built at its end and written from its start,
-// so no byte is moved once built. A terminal that stops taking output is
-// waited for with the signals in view, so the break key and Ctrl-Z still act.
+// never far ahead. A terminal that stops taking output is waited for with
+// the signals in view, so the break key and Ctrl-Z still act.
 //
 // Input is decoded into key presses as it is read; a key press whose bytes
 // have not all come yet waits for them in the input buffer. The break key is
@@ -19,7 +19,6 @@
 // break key, noted once read and acted on as SIGINT is.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +28,7 @@
 #include "console/key_queue.h"
 #include "console/pc_keys.h"
 #include "console/pc_terminal_writer.h"
+#include "console/posix/output_ring.h"
 #include "console/posix/signals.h"
 #include "console/posix/terminal.h"
 
@@ -52,12 +52,12 @@ class PosixConsoleOwner {
   // longer one, or one that meets the cap, takes the way in pieces.
   ConsoleStatus writeLine(std::string_view text) {
     if (text.size() > kLongestPiece ||
-        outputWaiting_ + PcTerminalWriter::mostBytesFor(text.size()) > kOutputCap) {
+        output_.waiting() + PcTerminalWriter::mostBytesFor(text.size()) > kOutputCap) {
       return writeLineInPieces(text);
     }
-    char* place = buildPlace();
-    keepBuilt(place, writer_.writeLine(text, place));
-    return outputWaiting_ >= offerAt_ ? offer() : ConsoleStatus::success();
+    char* place = output_.buildPlace();
+    output_.keepBuilt(place, writer_.writeLine(text, place));
+    return output_.waiting() >= offerAt_ ? offer() : ConsoleStatus::success();
   }
   ConsoleStatus flush();
   // Asked before every line and key: when nothing was noted, two loads.
@@ -100,21 +100,6 @@ class PosixConsoleOwner {
   ConsoleStatus waitUntilWritable();
   ConsoleStatus waitWritableForBreak();
   void dropOutput();
-  // Where the next output is built, and what was built there, from `place`
-  // to `end`: the part built past the ring's end belongs at its start.
-  char* buildPlace() {
-    std::size_t place = outputStart_ + outputWaiting_;
-    return output_.data() + (place < kOutputRing ? place : place - kOutputRing);
-  }
-  void keepBuilt(const char* place, const char* end) {
-    auto built = static_cast<std::size_t>(end - place);
-    auto pastRing = static_cast<std::size_t>(place - output_.data()) + built;
-    if (pastRing > kOutputRing) {
-      std::copy(output_.data() + kOutputRing, output_.data() + pastRing, output_.data());
-    }
-    outputWaiting_ += built;
-  }
-  void append(std::string_view bytes);
   void decodeInput(bool moreMayFollow);
   ConsoleStatus readInput();
 
@@ -126,10 +111,7 @@ class PosixConsoleOwner {
   static constexpr std::size_t kBreakEchoRoom = PcTerminalWriter::mostBytesFor(2);
   // The ring holds the cap and the break key's "^C"; after it, room for a
   // longest piece begun just before its end.
-  static constexpr std::size_t kOutputRing = kOutputCap + kBreakEchoRoom;
-  std::array<char, kOutputRing + PcTerminalWriter::mostBytesFor(kLongestPiece)> output_;
-  std::size_t outputStart_ = 0;         // where in the ring the first byte not yet taken is
-  std::size_t outputWaiting_ = 0;       // how many bytes wait from there on, round the ring
+  OutputRing<kOutputCap + kBreakEchoRoom, PcTerminalWriter::mostBytesFor(kLongestPiece)> output_;
   std::size_t offerAt_ = kOutputPiece;  // how much waiting output makes the next offer
   static constexpr std::size_t kReadChunk = 4096;
   // A read, on top of the start of a key press kept from the last one.
