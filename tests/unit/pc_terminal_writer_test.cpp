@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "pc_cursor_rule.h"
 
 namespace {
 
@@ -70,34 +71,11 @@ TEST(PcTerminalWriter, NarrowerScreenTakesEffectAtTheNextGlyph) {
   EXPECT_EQ(writer.columns(), 1);
 }
 
-// The PC console's rule written out byte by byte, as the test's own account
-// of what the writer must put out for `text` from `column` on a screen
-// `columns` wide; the glyphs are the code page 437 table's, checked on their
-// own. Returns the column after it.
+// What the writer must put out for `text` from `column` on a screen
+// `columns` wide, by the cursor rule; the glyphs are the code page 437
+// table's, checked on their own. Returns the column after it.
 int expectedBytes(std::string_view text, int columns, int column, std::string& out) {
-  for (char byte : text) {
-    switch (static_cast<unsigned char>(byte)) {
-      case 7: out += '\a'; break;
-      case 8:
-        if (column > 0) {
-          --column;
-          out += '\b';
-        }
-        break;
-      case 10: out += '\n'; break;
-      case 13:
-        column = 0;
-        out += '\r';
-        break;
-      default:
-        out += console::cp437Glyph(static_cast<unsigned char>(byte));
-        if (++column == columns) {
-          column = 0;
-          out += "\r\n";
-        }
-    }
-  }
-  return column;
+  return test_support::pcTextBytes(text, columns, column, out, console::cp437Glyph);
 }
 
 // Texts that mix long runs of printable ASCII (which the writer copies a word
