@@ -124,7 +124,7 @@ class BasicConsole {
       // While keys typed ahead are still coming nothing waits, and the blocks
       // they pass go out together.
       if (!owner_.inputAtHand()) {
-        if (ConsoleStatus sent = owner_.flush(); !sent.ok()) return sent;
+        if (ConsoleStatus flushed = owner_.flush(); !flushed.ok()) return flushed;
       }
       if (ConsoleStatus waited = owner_.waitForInput(); !waited.ok()) return waited;
     }

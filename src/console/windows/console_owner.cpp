@@ -122,7 +122,7 @@ void WindowsConsoleOwner::takeScreen(const CONSOLE_SCREEN_BUFFER_INFO& info) {
 // was laid out, and the lines from now on take the new screen.
 ConsoleStatus WindowsConsoleOwner::takeNewSize() {
   newSize_ = false;
-  if (ConsoleStatus sent = flush(); !sent.ok()) return sent;
+  if (ConsoleStatus flushed = flush(); !flushed.ok()) return flushed;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(screen_, &info)) return lastFailure();
   takeScreen(info);
@@ -319,7 +319,7 @@ ConsoleStatus WindowsConsoleOwner::endWithBreak() {
 }
 
 ConsoleStatus WindowsConsoleOwner::flush() {
-  return output_.send(
+  return output_.flush(
       [this](const wchar_t* text, std::size_t count) { return writeAll(text, count); },
       [this](SHORT column) { return keepColumnAfterLineFeed(column); },
       [this](SHORT rows, SHORT column) { return scrollRows(rows, column); });

@@ -100,7 +100,7 @@ class WindowsConsoleOwner {
   void takeRecord(const INPUT_RECORD& record);
 
   static constexpr std::size_t kRecordChunk = 128;
-  // Output is sent once this many characters wait.
+  // Output is flushed once this many characters wait.
   static constexpr std::size_t kOutputLimit = std::size_t{8} * 1024;
   // Fixups waiting in the output at most; more flush it.
   static constexpr std::size_t kMostFixups = 256;

@@ -7,7 +7,7 @@
 // one on the window's last row by a scroll of the window's rows instead;
 // the scrolls of one batch are joined, so that one call scrolls them all.
 // The batch keeps the characters and those places; the owner keeps the
-// console, and writes the batch out through it.
+// console, and the batch's flush writes out through the owner's calls.
 #pragma once
 
 #include <windows.h>
@@ -53,28 +53,28 @@ class OutputBatch {
     lineFeed(column);
   }
 
-  // Hands the batch on in order: write(text, count) for each run of
-  // characters, keepColumn(column) after a line feed that keeps its column,
-  // scroll(rows, column) where the window's rows scroll. Each returns a
-  // ConsoleStatus; the first that fails ends it. The batch is empty
-  // afterwards, whatever became of it: nothing is written twice.
+  // Writes the batch out, handing it on in order: write(text, count) for
+  // each run of characters, keepColumn(column) after a line feed that keeps
+  // its column, scroll(rows, column) where the window's rows scroll. Each
+  // returns a ConsoleStatus; the first that fails ends it. The batch is
+  // empty afterwards, whatever became of it: nothing is written twice.
   template <class Write, class KeepColumn, class Scroll>
-  ConsoleStatus send(Write write, KeepColumn keepColumn, Scroll scroll) {
-    std::size_t sent = 0;
+  ConsoleStatus flush(Write write, KeepColumn keepColumn, Scroll scroll) {
+    std::size_t handed = 0;  // the characters handed on, or passed over
     ConsoleStatus status = ConsoleStatus::success();
     for (std::size_t i = 0; i < fixupCount_ && status.ok(); ++i) {
       const Fixup& fixup = fixups_[i];
-      status = write(characters_.data() + sent, fixup.at - sent);
-      sent = fixup.at;
+      status = write(characters_.data() + handed, fixup.at - handed);
+      handed = fixup.at;
       if (!status.ok()) break;
       if (fixup.kind == Fixup::Kind::keepColumn) {
         status = keepColumn(fixup.column);
       } else {
         status = scroll(fixup.rows, fixup.column);
-        ++sent;  // the line feed the scroll stands for
+        ++handed;  // the line feed the scroll stands for
       }
     }
-    if (status.ok()) status = write(characters_.data() + sent, size_ - sent);
+    if (status.ok()) status = write(characters_.data() + handed, size_ - handed);
     size_ = 0;
     fixupCount_ = 0;
     openScroll_ = MostFixups;

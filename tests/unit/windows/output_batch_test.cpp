@@ -12,15 +12,15 @@ namespace {
 using console::ConsoleStatus;
 using Batch = console::OutputBatch<32, 4>;
 
-// What a send handed on, one entry each: "write <text>", "keep <column>",
+// What a flush handed on to the console, one entry each: "write <text>", "keep <column>",
 // "scroll <rows> <column>". The write numbered `failAt` (from 0) fails.
-struct Sent {
+struct Recorder {
   std::vector<std::wstring> log;
   int writes = 0;
   int failAt = -1;
 
-  ConsoleStatus send(Batch& batch) {
-    return batch.send(
+  ConsoleStatus flush(Batch& batch) {
+    return batch.flush(
         [this](const wchar_t* text, std::size_t count) {
           log.push_back(L"write " + std::wstring(text, count));
           return writes++ == failAt ? ConsoleStatus::failure(29) : ConsoleStatus::success();
@@ -47,9 +47,9 @@ TEST(OutputBatch, LineFeedsAboveTheLastRowAreWrittenAsTheyAreAndAColumnIsKeptAft
   append(batch, L"cd");
   batch.lineFeed(2);
   append(batch, L"e");
-  Sent sent;
-  ASSERT_TRUE(sent.send(batch).ok());
-  EXPECT_EQ(sent.log, (std::vector<std::wstring>{L"write ab\ncd\n", L"keep 2", L"write e"}));
+  Recorder recorded;
+  ASSERT_TRUE(recorded.flush(batch).ok());
+  EXPECT_EQ(recorded.log, (std::vector<std::wstring>{L"write ab\ncd\n", L"keep 2", L"write e"}));
   EXPECT_EQ(batch.size(), 0u);
 }
 
@@ -64,36 +64,36 @@ TEST(OutputBatch, LineFeedsOnTheLastRowJoinOneScrollOfAtMostAWindow) {
   }
   append(batch, L"e");
   batch.lastRowLineFeed(5, 3);
-  Sent sent;
-  ASSERT_TRUE(sent.send(batch).ok());
-  EXPECT_EQ(sent.log,
+  Recorder recorded;
+  ASSERT_TRUE(recorded.flush(batch).ok());
+  EXPECT_EQ(recorded.log,
             (std::vector<std::wstring>{L"write a", L"scroll 3 0", L"write b\nc\nd", L"scroll 2 0",
                                        L"write e\n", L"keep 5", L"write "}));
 }
 
-TEST(OutputBatch, AScrollStartsAgainAfterASend) {
+TEST(OutputBatch, AScrollStartsAgainAfterAFlush) {
   Batch batch;
   batch.lastRowLineFeed(0, 3);
-  Sent first;
-  ASSERT_TRUE(first.send(batch).ok());
+  Recorder first;
+  ASSERT_TRUE(first.flush(batch).ok());
   batch.lastRowLineFeed(1, 3);
-  Sent second;
-  ASSERT_TRUE(second.send(batch).ok());
+  Recorder second;
+  ASSERT_TRUE(second.flush(batch).ok());
   EXPECT_EQ(second.log, (std::vector<std::wstring>{L"write ", L"scroll 1 1", L"write "}))
-      << "joined to a scroll already sent";
+      << "joined to a scroll already flushed";
 }
 
-TEST(OutputBatch, AFailedSendStopsAtTheFailureAndKeepsNothing) {
+TEST(OutputBatch, AFailedFlushStopsAtTheFailureAndKeepsNothing) {
   Batch batch;
   append(batch, L"ab");
   batch.lineFeed(3);
   append(batch, L"cd");
-  Sent sent;
-  sent.failAt = 0;
-  EXPECT_EQ(sent.send(batch).errorNumber, 29);
-  EXPECT_EQ(sent.log, (std::vector<std::wstring>{L"write ab\n"}));
-  Sent again;
-  ASSERT_TRUE(again.send(batch).ok());
+  Recorder recorded;
+  recorded.failAt = 0;
+  EXPECT_EQ(recorded.flush(batch).errorNumber, 29);
+  EXPECT_EQ(recorded.log, (std::vector<std::wstring>{L"write ab\n"}));
+  Recorder again;
+  ASSERT_TRUE(again.flush(batch).ok());
   EXPECT_EQ(again.log, (std::vector<std::wstring>{L"write "})) << "written twice";
 }
 
