@@ -47,32 +47,31 @@ inline int openFile(const char* name, std::uint8_t mode, std::uint16_t& handle) 
   return 0;
 }
 
-// AH=3Fh: one read of at most `wanted` bytes; `got` is 0 at the end.
-inline int readFile(std::uint16_t handle, void* into, std::uint16_t wanted, std::uint16_t& got) {
+// AH=3Fh or 40h, `function`: one read into `buffer`, or one write from it, of
+// at most `size` bytes; `done` is how many went.
+inline int transferFile(std::uint8_t function, std::uint16_t handle, const void* buffer,
+                        std::uint16_t size, std::uint16_t& done) {
   std::uint16_t result = 0;
   bool failed = false;
   asm volatile("int $0x21"
                : "=a"(result), "=@ccc"(failed)
-               : "a"(std::uint16_t(0x3F00)), "b"(handle), "c"(wanted), "d"(into)
+               : "a"(std::uint16_t(function << 8)), "b"(handle), "c"(size), "d"(buffer)
                : "memory");
   if (failed) return result;
-  got = result;
+  done = result;
   return 0;
+}
+
+// AH=3Fh: one read of at most `wanted` bytes; `got` is 0 at the end.
+inline int readFile(std::uint16_t handle, void* into, std::uint16_t wanted, std::uint16_t& got) {
+  return transferFile(0x3F, handle, into, wanted, got);
 }
 
 // AH=40h: one write of `size` bytes; `written` may be fewer (a full disk).
 // A write of no bytes cuts the file at its position.
 inline int writeFile(std::uint16_t handle, const void* from, std::uint16_t size,
                      std::uint16_t& written) {
-  std::uint16_t result = 0;
-  bool failed = false;
-  asm volatile("int $0x21"
-               : "=a"(result), "=@ccc"(failed)
-               : "a"(std::uint16_t(0x4000)), "b"(handle), "c"(size), "d"(from)
-               : "memory");
-  if (failed) return result;
-  written = result;
-  return 0;
+  return transferFile(0x40, handle, from, size, written);
 }
 
 // AH=42h: moves the file position; `position` is where it ends up.
