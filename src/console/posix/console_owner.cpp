@@ -77,6 +77,8 @@ ConsoleStatus PosixConsoleOwner::makeRoomFor(std::size_t textBytes) {
   return status;
 }
 
+// The terminal takes what it has room for now, and the listing goes on
+// building: a flush that never waits.
 ConsoleStatus PosixConsoleOwner::offer() {
   if (ConsoleStatus status = flush(WhenStalled::leaveTheRest); !status.ok()) {
     dropOutput();
