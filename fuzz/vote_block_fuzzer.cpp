@@ -1,5 +1,5 @@
 // Fuzzes the way a record goes from file bytes to terminal bytes: decoding,
-// the ten-line block, and the DOS writer's glyphs.
+// the ten-line block, and the PC terminal writer's glyphs.
 //
 // Input: the first 480 bytes (zero-padded when shorter) are one record. The
 // next byte, when there is one, picks the screen width (1..255, else 80); the
