@@ -46,17 +46,8 @@ echo "== an 8086, an 80186, a 286 and a 386, and the bell, in DOSBox-X"
 bash tests/e2e/dos/emulated/run.sh "$dos" "$tests/emulated"
 
 echo "== the package"
-version=$(sed -n 's/^project(votelist VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-package=$dos/votelist-$version-dos.zip
-rm -f "$package"
-(cd "$dos" && cpack -G ZIP >/dev/null)
-listed=$(unzip -Z1 "$package" | sort | tr '\n' ' ')
-expected="FILE_ID.DIZ LICENSE VOTELIST.COM VOTELIST.TXT "
-if [ "$listed" != "$expected" ]; then
-  echo "the package holds: $listed"
-  echo "expected:          $expected"
-  exit 1
-fi
+. .ci/zip_package.sh
+make_zip_package "$dos" dos FILE_ID.DIZ LICENSE VOTELIST.COM VOTELIST.TXT
 unzip -p "$package" VOTELIST.COM | cmp -s - "$dos/votelist.com" ||
   { echo "the package's VOTELIST.COM is not the one built"; exit 1; }
 # Texts for DOS: every line ends in CR LF, and only ASCII.

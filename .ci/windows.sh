@@ -53,17 +53,10 @@ for dll in $imports; do
 done
 
 # The package holds the program, the README, the licence and the manual.
-version=$(sed -n 's/^project(votelist VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-package=$build/votelist-$version-win64.zip
-rm -f "$package"
-(cd "$build" && cpack -G ZIP >/dev/null)
-listed=$(unzip -Z1 "$package" | sort | tr '\n' ' ')
-expected="votelist-$version-win64/LICENSE votelist-$version-win64/README.md votelist-$version-win64/votelist.exe votelist-$version-win64/votelist.txt "
-if [ "$listed" != "$expected" ]; then
-  echo "the package holds: $listed"
-  echo "expected:          $expected"
-  exit 1
-fi
-unzip -p "$package" "votelist-$version-win64/votelist.txt" | grep -q '^NAME' ||
+. .ci/zip_package.sh
+folder=votelist-$version-win64
+make_zip_package "$build" win64 "$folder/LICENSE" "$folder/README.md" "$folder/votelist.exe" \
+  "$folder/votelist.txt"
+unzip -p "$package" "$folder/votelist.txt" | grep -q '^NAME' ||
   { echo "the package's manual is not the formatted page"; exit 1; }
 echo "Windows build, tests and package: all good"

@@ -61,7 +61,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/dos_writer.h"
+#include "console/pc_terminal_writer.h"
 #include "drained_pty.h"
 #include "launcher.h"
 #include "record_builder.h"
@@ -208,7 +208,7 @@ bool writeSparseVoteFileIn(const fs::path& dir, std::size_t count) {
 // The terminal bytes of each record's block, as the console writes them on
 // an 80-column screen: they cut votelist's recorded output into blocks.
 std::vector<std::string> renderedBlocks(const std::vector<test_support::RecordBytes>& records) {
-  console::DosWriter writer(bench::kPtyColumns);
+  console::PcTerminalWriter writer(bench::kPtyColumns);
   votes::VoteRecord record;
   votes::VoteLines lines;
   std::vector<std::string> blocks;
@@ -216,7 +216,7 @@ std::vector<std::string> renderedBlocks(const std::vector<test_support::RecordBy
   for (const test_support::RecordBytes& bytes : records) {
     votes::decodeVoteRecord(bytes, record);
     votes::renderVoteRecord(record, lines);
-    std::string block(votes::kVoteBlockLines * console::DosWriter::mostBytesFor(255), '\0');
+    std::string block(votes::kVoteBlockLines * console::PcTerminalWriter::mostBytesFor(255), '\0');
     char* end = block.data();
     for (const votes::CountedString& line : lines) end = writer.writeLine(line.view(), end);
     block.resize(static_cast<std::size_t>(end - block.data()));

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_writer.h"
 #include "console/key_decoder.h"
+#include "console/pc_terminal_writer.h"
 #include "record_builder.h"
 #include "votes/render_vote_record.h"
 #include "votes/vote_record.h"
@@ -122,12 +122,12 @@ void BM_RenderVoteRecord(benchmark::State& state) {
 BENCHMARK(BM_RenderVoteRecord);
 
 // One whole block, ten writeLine calls, into a string reused across blocks.
-void BM_DosWriterBlock(benchmark::State& state) {
+void BM_PcTerminalWriterBlock(benchmark::State& state) {
   const auto& blocks = renderedBlocks();
   const std::vector<std::int64_t>& sizes = renderedBlockBytes();
-  console::DosWriter writer(80);
+  console::PcTerminalWriter writer(80);
   // Room for the largest block the writer can make.
-  std::vector<char> out(votes::kVoteBlockLines * console::DosWriter::mostBytesFor(255));
+  std::vector<char> out(votes::kVoteBlockLines * console::PcTerminalWriter::mostBytesFor(255));
   std::size_t next = 0;
   std::int64_t bytesIn = 0;
   std::int64_t bytesOut = 0;
@@ -145,7 +145,7 @@ void BM_DosWriterBlock(benchmark::State& state) {
   state.counters["out_per_in"] =
       bytesIn == 0 ? 0.0 : static_cast<double>(bytesOut) / static_cast<double>(bytesIn);
 }
-BENCHMARK(BM_DosWriterBlock);
+BENCHMARK(BM_PcTerminalWriterBlock);
 
 // ---------------------------------------------------------------- keys
 

@@ -10,7 +10,7 @@
 
 namespace fuzz {
 
-// The four C0 controls that the DOS writer sends on purpose.
+// The four C0 controls that the PC terminal writer sends on purpose.
 inline bool isActingControl(char32_t codePoint) {
   return codePoint == '\a' || codePoint == '\b' || codePoint == '\n' || codePoint == '\r';
 }

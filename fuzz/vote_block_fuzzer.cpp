@@ -1,5 +1,5 @@
 // Fuzzes the way a record goes from file bytes to terminal bytes: decoding,
-// the ten-line block, and the DOS writer's glyphs.
+// the ten-line block, and the PC terminal writer's glyphs.
 //
 // Input: the first 480 bytes (zero-padded when shorter) are one record. The
 // next byte, when there is one, picks the screen width (1..255, else 80); the
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/dos_writer.h"
+#include "console/pc_terminal_writer.h"
 #include "fuzz_check.h"
 #include "terminal_text.h"
 #include "utf8.h"
@@ -129,7 +129,8 @@ void checkGlyphTable() {
 // Bytes the writer appended: UTF-8 of drawn glyphs and the four acting
 // controls only, leaving the terminal's cursor where the writer says it is.
 // Returns the terminal's column after them.
-int checkWritten(std::string_view written, int terminalColumn, const console::DosWriter& writer) {
+int checkWritten(std::string_view written, int terminalColumn,
+                 const console::PcTerminalWriter& writer) {
   static std::u32string codePoints;  // kept, so that checking allocates nothing
   require(test_support::decodeUtf8(written, codePoints));
   require(fuzz::onlyDrawnOrActing(codePoints));
@@ -156,7 +157,7 @@ Widths widthsFrom(const std::uint8_t* data, std::size_t size) {
 // it wrote so far.
 struct Screen {
   explicit Screen(int width) : writer(width) {}
-  console::DosWriter writer;
+  console::PcTerminalWriter writer;
   int terminalColumn = 0;
   std::string out;
 
@@ -167,7 +168,7 @@ struct Screen {
   }
   void append(std::string_view text, bool asLine) {
     std::size_t before = out.size();
-    out.resize(before + console::DosWriter::mostBytesFor(text.size()));
+    out.resize(before + console::PcTerminalWriter::mostBytesFor(text.size()));
     char* end = asLine ? writer.writeLine(text, out.data() + before)
                        : writer.write(text, out.data() + before);
     out.resize(static_cast<std::size_t>(end - out.data()));

@@ -8,6 +8,7 @@
 // but the colour text modes; the benchmark's vote files need none.
 #include <cstdint>
 
+#include "console/dos/dos_calls.h"
 #include "console/dos/far_memory.h"
 #include "votes/render_vote_record.h"
 #include "votes/vote_file.h"
@@ -109,6 +110,5 @@ int list() {
 
 int main() {
   int status = list();
-  asm volatile("int $0x21" : : "a"(std::uint16_t(0x4C00 | (status & 0xFF))));
-  __builtin_unreachable();
+  console::dos::exitProcess(static_cast<std::uint8_t>(status & 0xFF));
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/failure_report.h"
-#include "console/console.h"
+#include "console/platform_console.h"
 #include "votes/render_vote_record.h"
 #include "votes/vote_file.h"
 

@@ -1,8 +1,9 @@
 // The console the run lists on: the PC's text screen and keyboard.
 //
 // `Console` is what the run uses. Its operations, and what each platform's
-// console owner must give it, are written here once; the owner of the
-// platform this is built for is in posix/, windows/ or dos/.
+// console owner must give it, are written here once. Each platform's owner
+// is in posix/, windows/ or dos/; platform_console.h picks the one this is
+// built for and names the console of the build `Console`.
 //
 // The run's operations:
 //   start        takes the console: opens it, saves its modes, takes the
@@ -42,8 +43,8 @@ namespace console {
 //
 // - start, clearScreen, release: as above.
 // - writeLine(text): as above; the owner may keep the output until
-//   sendOutput, or send some of it on its own.
-// - sendOutput(): writes out everything kept.
+//   flush, or write some of it out on its own.
+// - flush(): as above: writes out everything kept.
 // - takeNoted(): acts on what was noted since the last call (a resize, a
 //   suspend, the break key); after the break key it returns breakPressed,
 //   having ended with it as endWithBreak does.
@@ -70,7 +71,7 @@ concept ConsoleOwner = requires(Owner& owner, const Owner& seen, std::string_vie
   { owner.start() } -> std::same_as<ConsoleStatus>;
   { owner.clearScreen() } -> std::same_as<ConsoleStatus>;
   { owner.writeLine(text) } -> std::same_as<ConsoleStatus>;
-  { owner.sendOutput() } -> std::same_as<ConsoleStatus>;
+  { owner.flush() } -> std::same_as<ConsoleStatus>;
   { owner.takeNoted() } -> std::same_as<ConsoleStatus>;
   { owner.takeKey(key) } -> std::same_as<bool>;
   { owner.inputAtHand() } -> std::same_as<bool>;
@@ -89,13 +90,14 @@ class BasicConsole {
   BasicConsole(const BasicConsole&) = delete;
   BasicConsole& operator=(const BasicConsole&) = delete;
   // A last resort, for a way out that did not release: its result is ignored.
+  // The only one: every owner lives in a BasicConsole, and its release puts
+  // back all it took (on POSIX the signals as well as the terminal, which a
+  // close of the terminal alone would leave pointing at a closed
+  // descriptor; on DOS the vectors), so neither the owners nor the terminal
+  // have one of their own.
   ~BasicConsole() { static_cast<void>(owner_.release()); }
 
-  // The owner's start; a platform's owner may take where its console is.
-  template <class... Where>
-  ConsoleStatus start(Where... where) {
-    return owner_.start(where...);
-  }
+  ConsoleStatus start() { return owner_.start(); }
   ConsoleStatus clearScreen() { return owner_.clearScreen(); }
 
   ConsoleStatus writeLine(std::string_view text) {
@@ -122,7 +124,7 @@ class BasicConsole {
       // While keys typed ahead are still coming nothing waits, and the blocks
       // they pass go out together.
       if (!owner_.inputAtHand()) {
-        if (ConsoleStatus sent = owner_.sendOutput(); !sent.ok()) return sent;
+        if (ConsoleStatus flushed = owner_.flush(); !flushed.ok()) return flushed;
       }
       if (ConsoleStatus waited = owner_.waitForInput(); !waited.ok()) return waited;
     }
@@ -134,7 +136,7 @@ class BasicConsole {
     return held + owner_.keysAtHand(limit - held);
   }
 
-  ConsoleStatus flush() { return owner_.sendOutput(); }
+  ConsoleStatus flush() { return owner_.flush(); }
 
   ConsoleStatus takeNoted() { return owner_.takeNoted(); }
 
@@ -143,26 +145,18 @@ class BasicConsole {
     return owner_.release();
   }
 
-  // The platform's own owner, for what only that platform has.
-  Owner& owner() { return owner_; }
+  // Test seams, never used by the run: a start on a console the test made
+  // itself (on POSIX, a pseudo-terminal's name or descriptor), and the owner,
+  // for a test's own owner to be scripted and looked at.
+  template <class... Where>
+  ConsoleStatus startForTesting(Where... where) {
+    return owner_.startForTesting(where...);
+  }
+  Owner& ownerForTesting() { return owner_; }
 
  private:
   Owner owner_;
   std::optional<std::uint8_t> heldCode_;
 };
-
-}  // namespace console
-
-#if defined(VOTELIST_DOS)
-#include "console/dos/console_owner.h"
-#elif defined(_WIN32)
-#include "console/windows/console_owner.h"
-#else
-#include "console/posix/console_owner.h"
-#endif
-
-namespace console {
-
-using Console = BasicConsole<PlatformConsoleOwner>;
 
 }  // namespace console

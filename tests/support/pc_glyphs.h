@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc_cursor_rule.h"
 #include "utf8.h"
 
 namespace test_support {
@@ -50,35 +51,11 @@ inline std::string pcGlyphs(std::string_view bytes) {
 }
 
 // The terminal bytes that show `text` as one line written on the PC's
-// console `columns` wide, from the left edge, and end it: bytes 7, 8, 10
-// and 13 act (a backspace never past the left edge), every other byte is its
-// glyph, a glyph in the last column is followed at once by a carriage return
-// and a line feed, and the line ends with a carriage return and a line feed.
+// console `columns` wide, from the left edge, by the cursor rule
+// (pc_cursor_rule.h), and end it with a carriage return and a line feed.
 inline std::string pcLineBytes(std::string_view text, int columns) {
   std::string out;
-  int column = 0;
-  for (char byte : text) {
-    switch (static_cast<unsigned char>(byte)) {
-      case 7: out += '\a'; break;
-      case 8:
-        if (column > 0) {
-          --column;
-          out += '\b';
-        }
-        break;
-      case 10: out += '\n'; break;
-      case 13:
-        column = 0;
-        out += '\r';
-        break;
-      default:
-        out += pcGlyph(static_cast<unsigned char>(byte));
-        if (++column == columns) {
-          column = 0;
-          out += "\r\n";
-        }
-    }
-  }
+  pcTextBytes(text, columns, 0, out, pcGlyph);
   return out + "\r\n";
 }
 

@@ -25,7 +25,7 @@ struct ScriptedOwner {
   ConsoleStatus start() { return note("start"); }
   ConsoleStatus clearScreen() { return note("clear"); }
   ConsoleStatus writeLine(std::string_view text) { return note("line " + std::string(text)); }
-  ConsoleStatus sendOutput() { return note("send"); }
+  ConsoleStatus flush() { return note("flush"); }
   ConsoleStatus takeNoted() {
     if (!breakNoted) return ConsoleStatus::success();
     breakNoted = false;
@@ -86,18 +86,19 @@ std::vector<int> readCodes(Console& screen, int count) {
 
 TEST(Console, AKeyWithoutACharacterGivesTwoCodesTheSecondHeld) {
   Console screen;
-  screen.owner().keys = {kUp, kLetter, kCtrlAt};
+  screen.ownerForTesting().keys = {kUp, kLetter, kCtrlAt};
   EXPECT_EQ(screen.keysAtHand(10), 5u);
   EXPECT_EQ(readCodes(screen, 1), std::vector<int>({0}));
   EXPECT_EQ(screen.keysAtHand(10), 4u) << "the held code counts";
   EXPECT_EQ(screen.keysAtHand(1), 1u);
   EXPECT_EQ(readCodes(screen, 4), std::vector<int>({72, 'a', 0, 3}));
-  EXPECT_EQ(screen.owner().log, std::vector<std::string>()) << "nothing waited or was sent";
+  EXPECT_EQ(screen.ownerForTesting().log, std::vector<std::string>())
+      << "nothing waited or was flushed";
 }
 
 TEST(Console, OutputIsSentBeforeARealWaitAndNotWhileKeysAreComing) {
   Console screen;
-  ScriptedOwner& owner = screen.owner();
+  ScriptedOwner& owner = screen.ownerForTesting();
   owner.arriving = {kLetter};
   ASSERT_TRUE(screen.writeLine("block").ok());
   EXPECT_EQ(readCodes(screen, 1), std::vector<int>({'a'}));
@@ -106,38 +107,38 @@ TEST(Console, OutputIsSentBeforeARealWaitAndNotWhileKeysAreComing) {
   owner.log.clear();
   std::uint8_t code = 0;
   EXPECT_EQ(screen.readKey(code).errorNumber, 99);
-  EXPECT_EQ(owner.log, std::vector<std::string>({"send", "wait"}));
+  EXPECT_EQ(owner.log, std::vector<std::string>({"flush", "wait"}));
 }
 
 // The owner says which press is the break key; the codes never do.
 TEST(Console, CodesOf3AreAnOrdinaryKeyAndOnlyTheBreakKeyBreaks) {
   Console screen;
-  screen.owner().keys = {kHeart, kCtrlAt, kHeart};
+  screen.ownerForTesting().keys = {kHeart, kCtrlAt, kHeart};
   EXPECT_EQ(readCodes(screen, 4), std::vector<int>({3, 0, 3, 3}));
-  EXPECT_EQ(screen.owner().log, std::vector<std::string>());
+  EXPECT_EQ(screen.ownerForTesting().log, std::vector<std::string>());
 }
 
 TEST(Console, TheBreakKeyTakenAsAKeyEndsAtOnce) {
   Console screen;
-  screen.owner().keys = {kLetter, kBreakKey, kLetter};
+  screen.ownerForTesting().keys = {kLetter, kBreakKey, kLetter};
   std::uint8_t code = 0;
   ASSERT_TRUE(screen.readKey(code).ok());
   ConsoleStatus status = screen.readKey(code);
   EXPECT_EQ(status.kind, ConsoleStatus::Kind::breakKey);
-  EXPECT_TRUE(screen.owner().keys.empty()) << "the keys typed after it are discarded";
-  EXPECT_EQ(screen.owner().log, std::vector<std::string>({"break"}));
+  EXPECT_TRUE(screen.ownerForTesting().keys.empty()) << "the keys typed after it are discarded";
+  EXPECT_EQ(screen.ownerForTesting().log, std::vector<std::string>({"break"}));
 }
 
 TEST(Console, ANotedBreakKeyIsActedOnAtTheNextLineOrKeyBeforeAHeldCode) {
   Console screen;
-  screen.owner().breakNoted = true;
+  screen.ownerForTesting().breakNoted = true;
   EXPECT_EQ(screen.writeLine("never written").kind, ConsoleStatus::Kind::breakKey);
-  EXPECT_EQ(screen.owner().log, std::vector<std::string>({"break"}));
+  EXPECT_EQ(screen.ownerForTesting().log, std::vector<std::string>({"break"}));
 
-  screen.owner().keys = {kUp};
+  screen.ownerForTesting().keys = {kUp};
   std::uint8_t code = 0;
   ASSERT_TRUE(screen.readKey(code).ok());
-  screen.owner().breakNoted = true;
+  screen.ownerForTesting().breakNoted = true;
   EXPECT_EQ(screen.readKey(code).kind, ConsoleStatus::Kind::breakKey)
       << "the held scan code does not outrun the break key";
 }

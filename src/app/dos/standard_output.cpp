@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "console/dos/dos_calls.h"
+
 namespace app {
 namespace {
 
@@ -18,16 +20,14 @@ int writeStandardOutput(std::string_view bytes) {
   while (!bytes.empty()) {
     // The report is a few dozen bytes: its size fits the 16-bit count.
     auto size = static_cast<std::uint16_t>(bytes.size());
-    std::uint16_t result = 0;
-    bool failed = false;
-    asm volatile("int $0x21"
-                 : "=a"(result), "=@ccc"(failed)
-                 : "a"(std::uint16_t(0x4000)), "b"(kStandardOutput), "c"(size), "d"(bytes.data())
-                 : "memory");
-    if (failed) return result;
+    std::uint16_t written = 0;
+    if (int error = console::dos::writeFile(kStandardOutput, bytes.data(), size, written);
+        error != 0) {
+      return error;
+    }
     // A full disk takes fewer bytes, or none.
-    if (result == 0) return kWriteFault;
-    bytes.remove_prefix(result);
+    if (written == 0) return kWriteFault;
+    bytes.remove_prefix(written);
   }
   return 0;
 }

@@ -16,13 +16,9 @@
 
 #include <cstdint>
 
-namespace console {
+#include "console/dos/dos_calls.h"
 
-// Where an interrupt's handler is: a segment and an offset.
-struct InterruptVector {
-  std::uint16_t offset = 0;
-  std::uint16_t segment = 0;
-};
+namespace console {
 
 class BreakVectors {
  public:
@@ -34,9 +30,9 @@ class BreakVectors {
 
  private:
   bool taken_ = false;
-  InterruptVector ctrlBreak_;
-  InterruptVector controlC_;
-  InterruptVector criticalError_;
+  dos::FarPointer ctrlBreak_;
+  dos::FarPointer controlC_;
+  dos::FarPointer criticalError_;
   std::uint8_t breakCheck_ = 0;
 };
 

@@ -21,7 +21,7 @@ ConsoleStatus DosConsoleOwner::writeLine(std::string_view text) {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus DosConsoleOwner::sendOutput() { return ConsoleStatus::success(); }
+ConsoleStatus DosConsoleOwner::flush() { return ConsoleStatus::success(); }
 
 ConsoleStatus DosConsoleOwner::takeNoted() {
   KeyWord head = 0;

@@ -29,7 +29,7 @@ class DosConsoleOwner {
   ConsoleStatus clearScreen();
   ConsoleStatus writeLine(std::string_view text);
   // Every line is on the screen once written: nothing waits.
-  ConsoleStatus sendOutput();
+  ConsoleStatus flush();
   ConsoleStatus takeNoted();
   bool takeKey(TakenKey& key);
   bool inputAtHand();
@@ -50,7 +50,5 @@ class DosConsoleOwner {
   KeyWord waitedFor_ = 0;
   bool hasWaitedFor_ = false;
 };
-
-using PlatformConsoleOwner = DosConsoleOwner;
 
 }  // namespace console

@@ -91,18 +91,18 @@ void TextScreen::write(std::string_view text) {
     text.remove_prefix(1);
     auto column = static_cast<unsigned>(cursor_.column());
     switch (cursor_.take(byte)) {
-      case DosByte::glyph:
-      case DosByte::glyphEndingRow:
+      case PcByte::glyph:
+      case PcByte::glyphEndingRow:
         pokeFarWord(segment_, cellOffset(row_, column),
                     static_cast<std::uint16_t>(attribute_ << 8 | byte));
         // The cursor has gone back to the left edge: on to the next row.
         if (cursor_.column() == 0) lineFeed();
         break;
-      case DosByte::control:
+      case PcByte::control:
         if (byte == kLineFeed) lineFeed();
         if (byte == kBell) ringBell();
         break;
-      case DosByte::nothing: break;
+      case PcByte::nothing: break;
     }
   }
 }

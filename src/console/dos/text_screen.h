@@ -1,6 +1,6 @@
 // The PC's text screen in the BIOS's current text mode, written as DOS's
 // console writes it: glyphs straight into video memory, the cursor rule of
-// console/dos_cursor.h, the BIOS's scroll at the bottom row, the bell on the
+// console/pc_cursor.h, the BIOS's scroll at the bottom row, the bell on the
 // speaker, and the BIOS's cursor kept where the text ends, so that DOS (the
 // failure report), a TSR or a test reading 0040:0050 finds it there.
 #pragma once
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/dos_cursor.h"
+#include "console/pc_cursor.h"
 
 namespace console {
 
@@ -49,7 +49,7 @@ class TextScreen {
   std::uint16_t columns_ = 80;
   std::uint16_t rows_ = 25;
   std::uint16_t row_ = 0;
-  DosCursor cursor_{80};
+  PcCursor cursor_{80};
   std::uint8_t attribute_ = 0x07;
 };
 

@@ -8,8 +8,8 @@
 #include <span>
 
 #include "console/key_decoder.h"
+#include "console/posix/retry.h"
 #include "console/posix/signals.h"
-#include "posix/retry.h"
 
 namespace console {
 namespace {
@@ -25,11 +25,15 @@ constexpr int kBreakOutputWaitMs = 200;
 
 }  // namespace
 
-ConsoleStatus TerminalOwner::start(const char* path) { return begin(terminal_.open(path)); }
+ConsoleStatus PosixConsoleOwner::start() { return begin(terminal_.open(kControllingTerminal)); }
 
-ConsoleStatus TerminalOwner::start(int fd) { return begin(terminal_.adopt(fd)); }
+ConsoleStatus PosixConsoleOwner::startForTesting(const char* path) {
+  return begin(terminal_.open(path));
+}
 
-ConsoleStatus TerminalOwner::begin(int terminalError) {
+ConsoleStatus PosixConsoleOwner::startForTesting(int fd) { return begin(terminal_.adopt(fd)); }
+
+ConsoleStatus PosixConsoleOwner::begin(int terminalError) {
   if (terminalError != 0) return ConsoleStatus::failure(terminalError);
   started_ = true;
   if (int error = installSignalHandlers(terminal_.fd(), terminal_.saved()); error != 0) {
@@ -40,59 +44,57 @@ ConsoleStatus TerminalOwner::begin(int terminalError) {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus TerminalOwner::clearScreen() {
-  append(kClearScreen);
+ConsoleStatus PosixConsoleOwner::clearScreen() {
+  output_.append(kClearScreen);
   writer_.home();
-  return sendOutput();
+  return flush();
 }
 
-void TerminalOwner::append(std::string_view bytes) {
-  char* place = buildPlace();
-  keepBuilt(place, std::copy(bytes.begin(), bytes.end(), place));
-}
-
-ConsoleStatus TerminalOwner::writeLineInPieces(std::string_view text) {
+ConsoleStatus PosixConsoleOwner::writeLineInPieces(std::string_view text) {
   // A line longer than the listing's 255 bytes is built in pieces, each once
   // there is room for it.
   for (;;) {
     std::string_view piece = text.substr(0, kLongestPiece);
     if (ConsoleStatus status = makeRoomFor(piece.size()); !status.ok()) return status;
     text.remove_prefix(piece.size());
-    char* place = buildPlace();
-    keepBuilt(place, text.empty() ? writer_.writeLine(piece, place) : writer_.write(piece, place));
+    char* place = output_.buildPlace();
+    output_.keepBuilt(place,
+                      text.empty() ? writer_.writeLine(piece, place) : writer_.write(piece, place));
     if (text.empty()) break;
   }
-  return outputWaiting_ >= offerAt_ ? offerOutput() : ConsoleStatus::success();
+  return output_.waiting() >= offerAt_ ? offer() : ConsoleStatus::success();
 }
 
 // At the cap, the terminal is slower than the listing: it is given the time
 // to take a piece, and the listing builds on while it draws the rest.
-ConsoleStatus TerminalOwner::makeRoomFor(std::size_t textBytes) {
-  if (outputWaiting_ + DosWriter::mostBytesFor(textBytes) <= kOutputCap) {
+ConsoleStatus PosixConsoleOwner::makeRoomFor(std::size_t textBytes) {
+  if (output_.waiting() + PcTerminalWriter::mostBytesFor(textBytes) <= kOutputCap) {
     return ConsoleStatus::success();
   }
-  ConsoleStatus status = writeOut(WhenStalled::waitWithSignalsInView, kOutputCap - kOutputPiece);
+  ConsoleStatus status = flush(WhenStalled::waitWithSignalsInView, kOutputCap - kOutputPiece);
   if (!status.ok()) dropOutput();
-  offerAt_ = outputWaiting_ + kOutputPiece;
+  offerAt_ = output_.waiting() + kOutputPiece;
   return status;
 }
 
-ConsoleStatus TerminalOwner::offerOutput() {
-  if (ConsoleStatus status = writeOut(WhenStalled::leaveTheRest); !status.ok()) {
+// The terminal takes what it has room for now, and the listing goes on
+// building: a flush that never waits.
+ConsoleStatus PosixConsoleOwner::offer() {
+  if (ConsoleStatus status = flush(WhenStalled::leaveTheRest); !status.ok()) {
     dropOutput();
     return status;
   }
-  offerAt_ = outputWaiting_ + kOutputPiece;
+  offerAt_ = output_.waiting() + kOutputPiece;
   return ConsoleStatus::success();
 }
 
-ConsoleStatus TerminalOwner::sendOutput() {
-  ConsoleStatus status = writeOut(WhenStalled::waitWithSignalsInView);
+ConsoleStatus PosixConsoleOwner::flush() {
+  ConsoleStatus status = flush(WhenStalled::waitWithSignalsInView);
   dropOutput();
   return status;
 }
 
-bool TerminalOwner::takeKey(TakenKey& key) {
+bool PosixConsoleOwner::takeKey(TakenKey& key) {
   if (keys_.empty()) decodeInput(true);
   // Ctrl+C read as a key is the break key as SIGINT is: the keys typed
   // before it go with the rest.
@@ -106,7 +108,7 @@ bool TerminalOwner::takeKey(TakenKey& key) {
   return true;
 }
 
-bool TerminalOwner::inputAtHand() {
+bool PosixConsoleOwner::inputAtHand() {
   // A read that took less than it asked for found the terminal's input empty:
   // at a pause that is so, and the look would cost a system call for nothing.
   // Input that came since is taken after the output has gone out.
@@ -115,7 +117,7 @@ bool TerminalOwner::inputAtHand() {
   return ::poll(fds, 2, 0) > 0;
 }
 
-ConsoleStatus TerminalOwner::waitForInput() {
+ConsoleStatus PosixConsoleOwner::waitForInput() {
   // Bytes left undecoded here are the start of a key press: the rest may
   // still come, for a short while.
   bool partialKey = inputStart_ < inputEnd_;
@@ -137,7 +139,7 @@ ConsoleStatus TerminalOwner::waitForInput() {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus TerminalOwner::readInput() {
+ConsoleStatus PosixConsoleOwner::readInput() {
   std::copy(input_.begin() + static_cast<std::ptrdiff_t>(inputStart_),
             input_.begin() + static_cast<std::ptrdiff_t>(inputEnd_), input_.begin());
   inputEnd_ -= inputStart_;
@@ -156,7 +158,7 @@ ConsoleStatus TerminalOwner::readInput() {
   return ConsoleStatus::failure(errno);
 }
 
-void TerminalOwner::decodeInput(bool moreMayFollow) {
+void PosixConsoleOwner::decodeInput(bool moreMayFollow) {
   while (!keys_.full() && inputStart_ < inputEnd_) {
     std::span<const std::uint8_t> pending(input_.data() + inputStart_, inputEnd_ - inputStart_);
     KeyDecodeResult result = decodeKey(pending, moreMayFollow);
@@ -173,7 +175,7 @@ void TerminalOwner::decodeInput(bool moreMayFollow) {
   if (inputStart_ == inputEnd_) inputStart_ = inputEnd_ = 0;
 }
 
-ConsoleStatus TerminalOwner::release() {
+ConsoleStatus PosixConsoleOwner::release() {
   if (!started_) return ConsoleStatus::success();
   started_ = false;
   // The run ends now, with the status it has chosen: no signal may end it
@@ -187,10 +189,10 @@ ConsoleStatus TerminalOwner::release() {
   return error == 0 ? ConsoleStatus::success() : ConsoleStatus::failure(error);
 }
 
-ConsoleStatus TerminalOwner::endWithBreak() { return actOnBreak(false); }
+ConsoleStatus PosixConsoleOwner::endWithBreak() { return actOnBreak(false); }
 
 // `writeBlocked`: the terminal has stopped taking the output waiting for it.
-ConsoleStatus TerminalOwner::actOnSignals(bool writeBlocked) {
+ConsoleStatus PosixConsoleOwner::actOnSignals(bool writeBlocked) {
   NotedSignals noted = takeNotedSignals();
   if (noted.resized) writer_.setColumns(terminal_.columns());
   if (noted.breakKey || breakKeyRead_) return actOnBreak(writeBlocked);
@@ -203,7 +205,7 @@ ConsoleStatus TerminalOwner::actOnSignals(bool writeBlocked) {
   return ConsoleStatus::success();
 }
 
-ConsoleStatus TerminalOwner::actOnBreak(bool writeBlocked) {
+ConsoleStatus PosixConsoleOwner::actOnBreak(bool writeBlocked) {
   // The run ends with the break key's status: a second Ctrl-C, or any other
   // signal, must not change it.
   holdSignals();
@@ -216,22 +218,22 @@ ConsoleStatus TerminalOwner::actOnBreak(bool writeBlocked) {
   // takes no output: then it is dropped, with what the terminal still holds,
   // and the "^C" is shown only if the terminal takes it within a short time.
   if (!writeBlocked) {
-    char* place = buildPlace();
-    keepBuilt(place, writer_.writeLine("^C", place));
-    if (writeOut(WhenStalled::giveUpAfterBreakWait).ok()) {
+    char* place = output_.buildPlace();
+    output_.keepBuilt(place, writer_.writeLine("^C", place));
+    if (flush(WhenStalled::giveUpAfterBreakWait).ok()) {
       dropOutput();
       return ConsoleStatus::breakPressed();
     }
   }
   dropOutput();
   static_cast<void>(::tcflush(terminal_.fd(), TCOFLUSH));
-  append(kBreakEcho);
-  static_cast<void>(writeOut(WhenStalled::giveUpAfterBreakWait));
+  output_.append(kBreakEcho);
+  static_cast<void>(flush(WhenStalled::giveUpAfterBreakWait));
   dropOutput();
   return ConsoleStatus::breakPressed();
 }
 
-ConsoleStatus TerminalOwner::suspend() {
+ConsoleStatus PosixConsoleOwner::suspend() {
   // Output still waiting goes out after the resume: a terminal that takes
   // none must not keep the process from stopping.
   if (int error = terminal_.restore(); error != 0) return ConsoleStatus::failure(error);
@@ -246,19 +248,16 @@ ConsoleStatus TerminalOwner::suspend() {
 
 // Writes out what is waiting, until no more than `leaveWaiting` is left;
 // when the terminal takes nothing for now, does as `whenStalled` says.
-ConsoleStatus TerminalOwner::writeOut(WhenStalled whenStalled, std::size_t leaveWaiting) {
-  while (outputWaiting_ > leaveWaiting) {
-    // What waits up to the ring's end; the rest, from its start, goes next.
-    std::size_t part = std::min(outputWaiting_, kOutputRing - outputStart_);
-    ssize_t written = posix::retryInterrupted(
-        [&] { return terminal_.writeSome(output_.data() + outputStart_, part); });
+ConsoleStatus PosixConsoleOwner::flush(WhenStalled whenStalled, std::size_t leaveWaiting) {
+  while (output_.waiting() > leaveWaiting) {
+    std::size_t part = output_.nextPartSize();
+    ssize_t written =
+        retryInterrupted([&] { return terminal_.writeSome(output_.nextPart(), part); });
     if (written > 0) {
-      outputStart_ += static_cast<std::size_t>(written);
-      if (outputStart_ == kOutputRing) outputStart_ = 0;
-      outputWaiting_ -= static_cast<std::size_t>(written);
+      output_.take(static_cast<std::size_t>(written));
       // A terminal that took less than it was given has no room for now:
       // asking again at once would only be told so.
-      if (static_cast<std::size_t>(written) == part || outputWaiting_ <= leaveWaiting) continue;
+      if (static_cast<std::size_t>(written) == part || output_.waiting() <= leaveWaiting) continue;
     } else {
       int error = written == 0 ? EIO : errno;
       // A terminal that takes nothing has gone away; asking again would spin.
@@ -275,7 +274,7 @@ ConsoleStatus TerminalOwner::writeOut(WhenStalled whenStalled, std::size_t leave
 
 // The terminal takes no output for now: waits until it does, acting on the
 // signals noted meanwhile.
-ConsoleStatus TerminalOwner::waitUntilWritable() {
+ConsoleStatus PosixConsoleOwner::waitUntilWritable() {
   pollfd fds[2] = {{terminal_.fd(), POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
   if (::poll(fds, 2, -1) < 0) {
     return errno == EINTR ? ConsoleStatus::success() : ConsoleStatus::failure(errno);
@@ -289,7 +288,7 @@ ConsoleStatus TerminalOwner::waitUntilWritable() {
 }
 
 // At the break key: the terminal has kBreakOutputWaitMs to take output again.
-ConsoleStatus TerminalOwner::waitWritableForBreak() {
+ConsoleStatus PosixConsoleOwner::waitWritableForBreak() {
   pollfd writable{terminal_.fd(), POLLOUT, 0};
   int ready = ::poll(&writable, 1, kBreakOutputWaitMs);
   if (ready == 0) return ConsoleStatus::failure(ETIMEDOUT);
@@ -297,9 +296,8 @@ ConsoleStatus TerminalOwner::waitWritableForBreak() {
   return ConsoleStatus::success();
 }
 
-void TerminalOwner::dropOutput() {
-  outputStart_ = 0;
-  outputWaiting_ = 0;
+void PosixConsoleOwner::dropOutput() {
+  output_.drop();
   offerAt_ = kOutputPiece;
 }
 

@@ -1,16 +1,16 @@
 // The console owner on POSIX: the PC console's screen and keyboard over the
 // controlling terminal (/dev/tty), never standard input or output.
 //
-// Output is kept in a ring and written out when the console is about to wait
-// for a key, at the end, at the break key and before a failure is reported.
+// Output is kept in a ring (output_ring.h) and written out when the console
+// is about to wait for a key, at the end, at the break key and before a
+// failure is reported.
 // While keys typed ahead carry the listing on, the terminal is offered what
 // waits each time kOutputPiece more is built: it takes what it has room for
 // without the listing waiting, so building and drawing overlap. Once kOutputCap
 // waits, the listing waits for the terminal only until it has taken a piece,
 // and builds on: the terminal always has output in hand, and the listing is
-// never far ahead. The ring is built at its end and written from its start,
-// so no byte is moved once built. A terminal that stops taking output is
-// waited for with the signals in view, so the break key and Ctrl-Z still act.
+// never far ahead. A terminal that stops taking output is waited for with
+// the signals in view, so the break key and Ctrl-Z still act.
 //
 // Input is decoded into key presses as it is read; a key press whose bytes
 // have not all come yet waits for them in the input buffer. The break key is
@@ -19,46 +19,47 @@
 // break key, noted once read and acted on as SIGINT is.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "console/console_status.h"
-#include "console/dos_writer.h"
 #include "console/key_queue.h"
 #include "console/pc_keys.h"
+#include "console/pc_terminal_writer.h"
+#include "console/posix/output_ring.h"
 #include "console/posix/signals.h"
 #include "console/posix/terminal.h"
 
 namespace console {
 
-class TerminalOwner {
+class PosixConsoleOwner {
  public:
-  TerminalOwner() = default;
-  TerminalOwner(const TerminalOwner&) = delete;
-  TerminalOwner& operator=(const TerminalOwner&) = delete;
-  // A last resort, for a way out that did not release: its result is ignored.
-  ~TerminalOwner() { static_cast<void>(release()); }
+  PosixConsoleOwner() = default;
+  PosixConsoleOwner(const PosixConsoleOwner&) = delete;
+  PosixConsoleOwner& operator=(const PosixConsoleOwner&) = delete;
 
-  // Opens the terminal at `path` (or takes over `fd`, an open terminal),
-  // saves its settings, takes the signals and enters raw mode.
-  ConsoleStatus start(const char* path = kControllingTerminal);
-  ConsoleStatus start(int fd);
+  // Opens the controlling terminal, saves its settings, takes the signals
+  // and enters raw mode.
+  ConsoleStatus start();
+  // Test seams: the same start on the terminal at `path`, or on `fd`, an
+  // open terminal that is taken over.
+  ConsoleStatus startForTesting(const char* path);
+  ConsoleStatus startForTesting(int fd);
   ConsoleStatus clearScreen();
   // The listing's lines are built where they are written, in one go; a
   // longer one, or one that meets the cap, takes the way in pieces.
   ConsoleStatus writeLine(std::string_view text) {
     if (text.size() > kLongestPiece ||
-        outputWaiting_ + DosWriter::mostBytesFor(text.size()) > kOutputCap) {
+        output_.waiting() + PcTerminalWriter::mostBytesFor(text.size()) > kOutputCap) {
       return writeLineInPieces(text);
     }
-    char* place = buildPlace();
-    keepBuilt(place, writer_.writeLine(text, place));
-    return outputWaiting_ >= offerAt_ ? offerOutput() : ConsoleStatus::success();
+    char* place = output_.buildPlace();
+    output_.keepBuilt(place, writer_.writeLine(text, place));
+    return output_.waiting() >= offerAt_ ? offer() : ConsoleStatus::success();
   }
-  ConsoleStatus sendOutput();
+  ConsoleStatus flush();
   // Asked before every line and key: when nothing was noted, two loads.
   ConsoleStatus takeNoted() {
     return anySignalNoted() || breakKeyRead_ ? actOnSignals(false) : ConsoleStatus::success();
@@ -92,43 +93,25 @@ class TerminalOwner {
   ConsoleStatus actOnSignals(bool writeBlocked);
   ConsoleStatus actOnBreak(bool writeBlocked);
   ConsoleStatus suspend();
-  ConsoleStatus writeOut(WhenStalled whenStalled, std::size_t leaveWaiting = 0);
+  ConsoleStatus flush(WhenStalled whenStalled, std::size_t leaveWaiting = 0);
   ConsoleStatus writeLineInPieces(std::string_view text);
   ConsoleStatus makeRoomFor(std::size_t textBytes);
-  ConsoleStatus offerOutput();
+  ConsoleStatus offer();
   ConsoleStatus waitUntilWritable();
   ConsoleStatus waitWritableForBreak();
   void dropOutput();
-  // Where the next output is built, and what was built there, from `place`
-  // to `end`: the part built past the ring's end belongs at its start.
-  char* buildPlace() {
-    std::size_t place = outputStart_ + outputWaiting_;
-    return output_.data() + (place < kOutputRing ? place : place - kOutputRing);
-  }
-  void keepBuilt(const char* place, const char* end) {
-    auto built = static_cast<std::size_t>(end - place);
-    auto pastRing = static_cast<std::size_t>(place - output_.data()) + built;
-    if (pastRing > kOutputRing) {
-      std::copy(output_.data() + kOutputRing, output_.data() + pastRing, output_.data());
-    }
-    outputWaiting_ += built;
-  }
-  void append(std::string_view bytes);
   void decodeInput(bool moreMayFollow);
   ConsoleStatus readInput();
 
   Terminal terminal_;
-  DosWriter writer_;
+  PcTerminalWriter writer_;
   // The longest piece of a line built at once, and the room always kept for
   // the break key's "^C" after the waiting output.
   static constexpr std::size_t kLongestPiece = 255;
-  static constexpr std::size_t kBreakEchoRoom = DosWriter::mostBytesFor(2);
+  static constexpr std::size_t kBreakEchoRoom = PcTerminalWriter::mostBytesFor(2);
   // The ring holds the cap and the break key's "^C"; after it, room for a
   // longest piece begun just before its end.
-  static constexpr std::size_t kOutputRing = kOutputCap + kBreakEchoRoom;
-  std::array<char, kOutputRing + DosWriter::mostBytesFor(kLongestPiece)> output_;
-  std::size_t outputStart_ = 0;         // where in the ring the first byte not yet taken is
-  std::size_t outputWaiting_ = 0;       // how many bytes wait from there on, round the ring
+  OutputRing<kOutputCap + kBreakEchoRoom, PcTerminalWriter::mostBytesFor(kLongestPiece)> output_;
   std::size_t offerAt_ = kOutputPiece;  // how much waiting output makes the next offer
   static constexpr std::size_t kReadChunk = 4096;
   // A read, on top of the start of a key press kept from the last one.
@@ -140,7 +123,5 @@ class TerminalOwner {
   bool breakKeyRead_ = false;  // Ctrl+C read as a key sequence, not yet acted on
   bool started_ = false;
 };
-
-using PlatformConsoleOwner = TerminalOwner;
 
 }  // namespace console

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "posix/retry.h"
+#include "console/posix/retry.h"
 
 namespace console {
 
@@ -251,8 +251,7 @@ int findInBackground(int ttyFd, bool& inBackground) {
 // false when none came: the process was never stopped.
 bool tookContinue(const sigset_t& continued) {
   const timespec now{};
-  return posix::retryInterrupted([&] { return ::sigtimedwait(&continued, nullptr, &now); }) ==
-         SIGCONT;
+  return retryInterrupted([&] { return ::sigtimedwait(&continued, nullptr, &now); }) == SIGCONT;
 }
 
 // Stops the group until it is in the foreground, with SIGTTIN at its

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
+#include "console/posix/retry.h"
 #include "console/posix/signals.h"
-#include "posix/retry.h"
 
 namespace console {
 namespace {
@@ -44,7 +44,7 @@ termios rawSettings(const termios& saved) {
 int setModes(int fd, const termios& modes) {
   // TCSANOW, not TCSAFLUSH: keys typed before the start end the first pauses,
   // and a terminal that takes no output must not hold up the change.
-  if (posix::retryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &modes); }) != 0) {
+  if (retryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &modes); }) != 0) {
     return errno;
   }
   return 0;

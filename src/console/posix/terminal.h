@@ -12,13 +12,13 @@ namespace console {
 // standard input and output were redirected to.
 inline constexpr const char* kControllingTerminal = "/dev/tty";
 
+// The console's owner closes it as it releases the console, after putting
+// the signals back; nothing closes it on its own.
 class Terminal {
  public:
   Terminal() = default;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
-  // A last resort: the owner closes the terminal itself and checks the result.
-  ~Terminal() { static_cast<void>(close()); }
 
   // Opens the terminal at `path` and saves its settings. Returns 0 or an errno.
   [[nodiscard]] int open(const char* path);

@@ -6,8 +6,8 @@
 
 #include "console/cp437.h"
 #include "console/windows/ctrl_events.h"
+#include "console/windows/error_number.h"
 #include "console/windows/key_records.h"
-#include "windows/error_number.h"
 
 namespace console {
 namespace {
@@ -21,7 +21,7 @@ constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
 constexpr WORD kBlink = BACKGROUND_INTENSITY;
 constexpr WORD kColourBits = 0xFF;
 
-int lastError() { return windows::lastErrorNumber(); }
+int lastError() { return lastErrorNumber(); }
 
 ConsoleStatus lastFailure() { return ConsoleStatus::failure(lastError()); }
 
@@ -31,8 +31,8 @@ std::array<wchar_t, 256> makeWideGlyphs() {
   std::array<wchar_t, 256> glyphs{};
   for (unsigned code = 0; code < glyphs.size(); ++code) {
     auto byte = static_cast<unsigned char>(code);
-    glyphs[code] = isDosControl(byte) ? static_cast<wchar_t>(byte)
-                                      : static_cast<wchar_t>(cp437CodePoint(byte));
+    glyphs[code] =
+        isPcControl(byte) ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(cp437CodePoint(byte));
   }
   return glyphs;
 }
@@ -122,7 +122,7 @@ void WindowsConsoleOwner::takeScreen(const CONSOLE_SCREEN_BUFFER_INFO& info) {
 // was laid out, and the lines from now on take the new screen.
 ConsoleStatus WindowsConsoleOwner::takeNewSize() {
   newSize_ = false;
-  if (ConsoleStatus sent = send(); !sent.ok()) return sent;
+  if (ConsoleStatus flushed = flush(); !flushed.ok()) return flushed;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(screen_, &info)) return lastFailure();
   takeScreen(info);
@@ -166,18 +166,18 @@ ConsoleStatus WindowsConsoleOwner::blankWindow() {
 ConsoleStatus WindowsConsoleOwner::writeLine(std::string_view text) {
   if (ConsoleStatus status = write(text); !status.ok()) return status;
   if (ConsoleStatus status = lineEnd(); !status.ok()) return status;
-  if (outputEnd_ >= kOutputLimit) return sendOutput();
+  if (output_.size() >= kOutputLimit) return flush();
   return ConsoleStatus::success();
 }
 
 ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
   for (char character : text) {
     auto byte = static_cast<unsigned char>(character);
-    DosByte effect = cursor_.take(byte);
-    if (effect == DosByte::nothing) continue;
+    PcByte effect = cursor_.take(byte);
+    if (effect == PcByte::nothing) continue;
     // Room for this glyph, a row's line end and the break key's "^C" line.
-    if (outputEnd_ + 3 + 4 > output_.size()) {
-      if (ConsoleStatus status = send(); !status.ok()) return status;
+    if (!output_.hasRoomFor(3 + 4)) {
+      if (ConsoleStatus status = flush(); !status.ok()) return status;
     }
     if (byte == kLineFeed) {
       if (ConsoleStatus status = lineFeed(static_cast<SHORT>(cursor_.column())); !status.ok()) {
@@ -185,9 +185,9 @@ ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
       }
       continue;
     }
-    append(kWideGlyphs[byte]);
-    if (effect == DosByte::glyphEndingRow) {
-      append(L'\r');
+    output_.append(kWideGlyphs[byte]);
+    if (effect == PcByte::glyphEndingRow) {
+      output_.append(L'\r');
       if (ConsoleStatus status = lineFeed(0); !status.ok()) return status;
     }
   }
@@ -195,31 +195,25 @@ ConsoleStatus WindowsConsoleOwner::write(std::string_view text) {
 }
 
 ConsoleStatus WindowsConsoleOwner::lineEnd() {
-  append(L'\r');
+  output_.append(L'\r');
   cursor_.home();
   return lineFeed(0);
 }
 
 // A line feed, with the cursor in `column` after it: the console's own, or
-// on the window's last row the scroll of the window's rows, joined with the
-// scrolls before it in the same output so that one call scrolls them all.
+// on the window's last row the scroll of the window's rows.
 ConsoleStatus WindowsConsoleOwner::lineFeed(SHORT column) {
-  if (fixupCount_ == kMostFixups) {
-    if (ConsoleStatus status = send(); !status.ok()) return status;
+  if (output_.fixupsFull()) {
+    if (ConsoleStatus status = flush(); !status.ok()) return status;
   }
   if (row_ + 1 < area_.rows) {
     ++row_;
-  } else if (!area_.scrollsItself) {
-    if (openScroll_ == kMostFixups || fixups_[openScroll_].rows == area_.rows) {
-      openScroll_ = fixupCount_;
-      fixups_[fixupCount_++] = {outputEnd_, Fixup::Kind::scrollRows, column, 1};
-      append(L'\n');  // stands for the scroll; never written
-      return ConsoleStatus::success();
-    }
-    ++fixups_[openScroll_].rows;
+    output_.lineFeed(column);
+  } else if (area_.scrollsItself) {
+    output_.lineFeed(column);
+  } else {
+    output_.lastRowLineFeed(column, area_.rows);
   }
-  append(L'\n');
-  if (column != 0) fixups_[fixupCount_++] = {outputEnd_, Fixup::Kind::keepColumn, column, 0};
   return ConsoleStatus::success();
 }
 
@@ -320,33 +314,15 @@ ConsoleStatus WindowsConsoleOwner::endWithBreak() {
   // What the listing wrote goes out before the "^C".
   static_cast<void>(write("^C"));
   static_cast<void>(lineEnd());
-  static_cast<void>(sendOutput());
+  static_cast<void>(flush());
   return ConsoleStatus::breakPressed();
 }
 
-ConsoleStatus WindowsConsoleOwner::sendOutput() { return send(); }
-
-ConsoleStatus WindowsConsoleOwner::send() {
-  std::size_t sent = 0;
-  ConsoleStatus status = ConsoleStatus::success();
-  for (std::size_t i = 0; i < fixupCount_ && status.ok(); ++i) {
-    const Fixup& fixup = fixups_[i];
-    status = writeAll(output_.data() + sent, fixup.at - sent);
-    sent = fixup.at;
-    if (!status.ok()) break;
-    if (fixup.kind == Fixup::Kind::keepColumn) {
-      status = keepColumnAfterLineFeed(fixup.column);
-    } else {
-      status = scrollRows(fixup.rows, fixup.column);
-      ++sent;  // the line feed the scroll stands for
-    }
-  }
-  if (status.ok()) status = writeAll(output_.data() + sent, outputEnd_ - sent);
-  // What was sent is dropped, whatever became of it: nothing is written twice.
-  outputEnd_ = 0;
-  fixupCount_ = 0;
-  openScroll_ = kMostFixups;
-  return status;
+ConsoleStatus WindowsConsoleOwner::flush() {
+  return output_.flush(
+      [this](const wchar_t* text, std::size_t count) { return writeAll(text, count); },
+      [this](SHORT column) { return keepColumnAfterLineFeed(column); },
+      [this](SHORT rows, SHORT column) { return scrollRows(rows, column); });
 }
 
 ConsoleStatus WindowsConsoleOwner::writeAll(const wchar_t* text, std::size_t count) {

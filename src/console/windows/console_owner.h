@@ -20,8 +20,8 @@
 // Where the window is the whole buffer (Windows Terminal's console), the
 // console's own scroll does that.
 //
-// Output is kept in one buffer and written out when the console is about to
-// wait for a key, once kOutputLimit characters are waiting, at the end, at
+// Output is kept in one batch (output_batch.h) and written out when the
+// console is about to wait for a key, once kOutputLimit characters are waiting, at the end, at
 // the break key and before a failure is reported.
 #pragma once
 
@@ -29,12 +29,12 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 #include "console/console_status.h"
-#include "console/dos_cursor.h"
+#include "console/pc_cursor.h"
 #include "console/pc_keys.h"
+#include "console/windows/output_batch.h"
 
 namespace console {
 
@@ -52,8 +52,6 @@ class WindowsConsoleOwner {
   WindowsConsoleOwner() = default;
   WindowsConsoleOwner(const WindowsConsoleOwner&) = delete;
   WindowsConsoleOwner& operator=(const WindowsConsoleOwner&) = delete;
-  // A last resort, for a way out that did not release: its result is ignored.
-  ~WindowsConsoleOwner() { static_cast<void>(release()); }
 
   // The operations of console/console.h; only what is Windows' own is said here.
 
@@ -64,7 +62,7 @@ class WindowsConsoleOwner {
   // text written from then on takes them too.
   ConsoleStatus clearScreen();
   ConsoleStatus writeLine(std::string_view text);
-  ConsoleStatus sendOutput();
+  ConsoleStatus flush();
   // Acts on Ctrl-Break, on a Ctrl-C that is the next key typed, and on a
   // new size of the screen.
   ConsoleStatus takeNoted();
@@ -78,23 +76,6 @@ class WindowsConsoleOwner {
   ConsoleStatus release();
 
  private:
-  // What a place in the output asks for besides writing it.
-  struct Fixup {
-    enum class Kind : std::uint8_t {
-      // the output up to `at` ends in a line feed: the cursor then goes back
-      // to `column` (the console's line feed also returns to the edge)
-      keepColumn,
-      // output_[at] is a line feed on the window's last row, not written:
-      // the window's rows scroll up by `rows` and the cursor stands in
-      // `column`, rows - 1 rows above the last; the next rows - 1 line feeds
-      // on the last row are written as they are, and bring it back there.
-      scrollRows,
-    };
-    std::size_t at;
-    Kind kind;
-    SHORT column;
-    SHORT rows;
-  };
   // The screen: the window's rows, across the buffer's width.
   struct Screen {
     SHORT top = 0;
@@ -110,8 +91,6 @@ class WindowsConsoleOwner {
   ConsoleStatus write(std::string_view text);
   ConsoleStatus lineEnd();
   ConsoleStatus lineFeed(SHORT column);
-  void append(wchar_t character) { output_[outputEnd_++] = character; }
-  ConsoleStatus send();
   ConsoleStatus writeAll(const wchar_t* text, std::size_t count);
   ConsoleStatus putCursor(SHORT column, SHORT screenRow);
   ConsoleStatus keepColumnAfterLineFeed(SHORT column);
@@ -121,9 +100,9 @@ class WindowsConsoleOwner {
   void takeRecord(const INPUT_RECORD& record);
 
   static constexpr std::size_t kRecordChunk = 128;
-  // Output is sent once this many characters wait.
+  // Output is flushed once this many characters wait.
   static constexpr std::size_t kOutputLimit = std::size_t{8} * 1024;
-  // Fixups waiting in the output at most; more send it.
+  // Fixups waiting in the output at most; more flush it.
   static constexpr std::size_t kMostFixups = 256;
 
   SavedConsole saved_;
@@ -131,16 +110,11 @@ class WindowsConsoleOwner {
   HANDLE screen_ = INVALID_HANDLE_VALUE;
   Screen area_;
   WORD colours_ = 0;  // the text's, and a scrolled-in row's
-  DosCursor cursor_;
+  PcCursor cursor_;
   SHORT row_ = 0;  // the cursor's row on the screen, 0 at the window's top
   // The limit, a longest line past it (each byte a glyph and a row's line
   // end), and the break key's "^C".
-  std::array<wchar_t, kOutputLimit + 3 * 255 + 2 + 8> output_;
-  std::size_t outputEnd_ = 0;
-  std::array<Fixup, kMostFixups> fixups_;
-  std::size_t fixupCount_ = 0;
-  // The scrollRows fixup whose rows the next line feed on the last row joins.
-  std::size_t openScroll_ = kMostFixups;
+  OutputBatch<kOutputLimit + 3 * 255 + 2 + 8, kMostFixups> output_;
   std::array<INPUT_RECORD, kRecordChunk> records_{};
   std::size_t recordStart_ = 0;
   std::size_t recordEnd_ = 0;
@@ -149,7 +123,5 @@ class WindowsConsoleOwner {
   bool newSize_ = false;      // a buffer-size event, not yet acted on
   bool started_ = false;
 };
-
-using PlatformConsoleOwner = WindowsConsoleOwner;
 
 }  // namespace console

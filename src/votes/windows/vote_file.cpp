@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "windows/error_number.h"
+#include "console/windows/error_number.h"
 
 namespace votes {
 
@@ -16,7 +16,7 @@ HANDLE fileHandle(void* handle) { return static_cast<HANDLE>(handle); }
 
 // The error number of the call that just failed. Windows's numbers are
 // small; the ones DOS had (2, 3, 5, 6, 32, ...) mean the same things.
-int lastError() { return windows::lastErrorNumber(); }
+int lastError() { return console::lastErrorNumber(); }
 
 }  // namespace
 

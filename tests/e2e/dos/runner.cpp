@@ -369,7 +369,7 @@ void wait() {
     if (scriptEnded) {
       logLine("ended-by-runner");
       setCurrentPsp(programPsp);
-      endCurrentProcess(0xFE);
+      exitProcess(0xFE);
     }
     scriptEnded = true;
     log("script-ended ");

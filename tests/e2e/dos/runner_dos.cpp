@@ -45,64 +45,28 @@ int createFile(const char* name, std::uint16_t& handle) {
   return 0;
 }
 
-int openFile(const char* name, std::uint8_t mode, std::uint16_t& handle) {
-  Registers r{static_cast<std::uint16_t>(0x3D00 | mode), 0, 0, offsetOf(name)};
-  if (int error = dos(r); error != 0) return error;
-  handle = r.ax;
-  return 0;
-}
-
-int readFile(std::uint16_t handle, void* into, std::uint16_t wanted, std::uint16_t& got) {
-  Registers r{0x3F00, handle, wanted, offsetOf(into)};
-  if (int error = dos(r); error != 0) return error;
-  got = r.ax;
-  return 0;
-}
-
-int writeFile(std::uint16_t handle, const void* from, std::uint16_t size) {
-  Registers r{0x4000, handle, size, offsetOf(from)};
-  if (int error = dos(r); error != 0) return error;
-  return r.ax == size ? 0 : 0x27;  // 27h: the disk is full
+int writeWholly(std::uint16_t handle, const void* from, std::uint16_t size) {
+  std::uint16_t written = 0;
+  if (int error = console::dos::writeFile(handle, from, size, written); error != 0) return error;
+  return written == size ? 0 : 0x27;  // 27h: the disk is full
 }
 
 int seekFile(std::uint16_t handle, std::uint32_t position) {
-  Registers r{0x4200, handle, static_cast<std::uint16_t>(position >> 16),
-              static_cast<std::uint16_t>(position & 0xFFFFu)};
-  return dos(r);
+  std::uint32_t at = 0;
+  return console::dos::seekFile(handle, console::dos::SeekFrom::start, position, at);
 }
 
 int truncateFile(std::uint16_t handle) {
-  Registers r{0x4000, handle, 0, 0};
-  return dos(r);
-}
-
-int closeFile(std::uint16_t handle) {
-  Registers r{0x3E00, handle, 0, 0};
-  return dos(r);
+  std::uint16_t written = 0;
+  return console::dos::writeFile(handle, nullptr, 0, written);
 }
 
 int writeWholeFile(const char* name, std::string_view bytes) {
   std::uint16_t handle = 0;
   if (int error = createFile(name, handle); error != 0) return error;
-  int error = writeFile(handle, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
+  int error = writeWholly(handle, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
   int closed = closeFile(handle);
   return error != 0 ? error : closed;
-}
-
-FarPointer interruptVector(std::uint8_t number) {
-  FarPointer vector;
-  asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w1\n\tpopw %%es"
-               : "=b"(vector.offset), "=r"(vector.segment)
-               : "a"(std::uint16_t(0x3500 | number))
-               : "cc");
-  return vector;
-}
-
-void setInterruptVector(std::uint8_t number, FarPointer to) {
-  asm volatile("pushw %%ds\n\tmovw %w1, %%ds\n\tint $0x21\n\tpopw %%ds"
-               :
-               : "a"(std::uint16_t(0x2500 | number)), "r"(to.segment), "d"(to.offset)
-               : "cc", "memory");
 }
 
 std::uint16_t currentPsp() {
@@ -114,12 +78,6 @@ std::uint16_t currentPsp() {
 void setCurrentPsp(std::uint16_t segment) {
   Registers r{0x5000, segment, 0, 0};
   static_cast<void>(dos(r));
-}
-
-std::uint16_t codeSegment() {
-  std::uint16_t segment;
-  asm("movw %%cs, %w0" : "=r"(segment));
-  return segment;
 }
 
 int shrinkMemory(std::uint16_t paragraphs) {
@@ -151,26 +109,6 @@ int freeMemory(std::uint16_t segment) {
                : "r"(segment)
                : "memory");
   return failed ? ax : 0;
-}
-
-std::uint8_t breakCheck() {
-  Registers r{0x3300, 0, 0, 0};
-  static_cast<void>(dos(r));
-  return static_cast<std::uint8_t>(r.dx & 0xFFu);
-}
-
-void setBreakCheck(std::uint8_t on) {
-  Registers r{0x3301, 0, 0, on};
-  static_cast<void>(dos(r));
-}
-
-void exitProcess(std::uint8_t status) {
-  asm volatile("int $0x21" : : "a"(std::uint16_t(0x4C00 | status)));
-  __builtin_unreachable();
-}
-
-void endCurrentProcess(std::uint8_t status) {
-  asm volatile("int $0x21" : : "a"(std::uint16_t(0x4C00 | status)) : "memory");
 }
 
 void setVideoMode(std::uint8_t mode) { video(mode, 0, 0); }
@@ -282,7 +220,7 @@ int saveTextScreen(const char* name) {
                           static_cast<char>(page),           0};
   std::uint16_t handle = 0;
   if (int error = createFile(name, handle); error != 0) return error;
-  int error = writeFile(handle, header, sizeof header);
+  int error = writeWholly(handle, header, sizeof header);
   for (unsigned r = 0; r < rows && error == 0; ++r) {
     for (unsigned column = 0; column < columns; ++column) {
       std::uint16_t word =
@@ -290,7 +228,7 @@ int saveTextScreen(const char* name) {
       row[2 * column] = static_cast<char>(word & 0xFF);
       row[2 * column + 1] = static_cast<char>(word >> 8);
     }
-    error = writeFile(handle, row.data(), static_cast<std::uint16_t>(2 * columns));
+    error = writeWholly(handle, row.data(), static_cast<std::uint16_t>(2 * columns));
   }
   int closed = closeFile(handle);
   return error != 0 ? error : closed;

@@ -1,36 +1,39 @@
 // The DOS and BIOS calls of the tests' runner, each returning 0 or DOS's
-// error number where DOS gives one.
+// error number where DOS gives one: those the program makes too come from
+// its own header of DOS calls, the rest are the runner's.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "console/dos/dos_calls.h"
+
 namespace runner {
 
-struct FarPointer {
-  std::uint16_t offset = 0;
-  std::uint16_t segment = 0;
-  friend bool operator==(const FarPointer&, const FarPointer&) = default;
-};
+using console::dos::breakCheck;
+using console::dos::closeFile;
+using console::dos::codeSegment;
+using console::dos::exitProcess;
+using console::dos::FarPointer;
+using console::dos::interruptVector;
+using console::dos::openFile;
+using console::dos::readFile;
+using console::dos::setBreakCheck;
+using console::dos::setInterruptVector;
 
-// Files: the handle of an opened or created file.
+// Files: the handle of a created file.
 int createFile(const char* name, std::uint16_t& handle);
-int openFile(const char* name, std::uint8_t mode, std::uint16_t& handle);
-int readFile(std::uint16_t handle, void* into, std::uint16_t wanted, std::uint16_t& got);
-int writeFile(std::uint16_t handle, const void* from, std::uint16_t size);
+// All of `size` bytes, or DOS's error number; 27h (the disk is full) for fewer.
+int writeWholly(std::uint16_t handle, const void* from, std::uint16_t size);
+// The file position, from the start.
 int seekFile(std::uint16_t handle, std::uint32_t position);
 // Cuts the file at its position (a write of no bytes).
 int truncateFile(std::uint16_t handle);
-int closeFile(std::uint16_t handle);
 // A whole file written at once.
 int writeWholeFile(const char* name, std::string_view bytes);
 
-FarPointer interruptVector(std::uint8_t number);
-void setInterruptVector(std::uint8_t number, FarPointer to);
-
 std::uint16_t currentPsp();
 void setCurrentPsp(std::uint16_t segment);
-std::uint16_t codeSegment();
 // Gives DOS back all memory past the first `paragraphs` of the runner's block.
 int shrinkMemory(std::uint16_t paragraphs);
 // int 21h AH=48h: the largest block DOS can give, in paragraphs.
@@ -40,12 +43,6 @@ int freeMemory(std::uint16_t segment);
 // Runs the program (int 21h AH=4Bh) with an empty command tail; on its end,
 // `status` is AH=4Dh's word: how it ended in the high byte, its status low.
 int execute(const char* program, std::uint16_t& status);
-
-std::uint8_t breakCheck();
-void setBreakCheck(std::uint8_t on);
-[[noreturn]] void exitProcess(std::uint8_t status);
-// Ends the process running now (the program, from inside the hook).
-void endCurrentProcess(std::uint8_t status);
 
 void setVideoMode(std::uint8_t mode);
 // int 10h AX=1112h: the 8x8 font, 43 rows on an EGA, 50 on a VGA.

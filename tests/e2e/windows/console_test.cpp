@@ -1,7 +1,7 @@
 // The Windows console owner in the tests' own console: what needs the
 // control handler called as Windows would call it, since wine cannot make
 // every event (Ctrl-Break) itself.
-#include "console/console.h"
+#include "console/platform_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/dos_writer.h"
+#include "console/pc_terminal_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,13 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "pc_cursor_rule.h"
 
 namespace {
 
 // The terminal bytes the writer puts out for `text`, as a line or not.
-std::string written(console::DosWriter& writer, std::string_view text, bool asLine) {
-  std::string out(console::DosWriter::mostBytesFor(text.size()), '\0');
+std::string written(console::PcTerminalWriter& writer, std::string_view text, bool asLine) {
+  std::string out(console::PcTerminalWriter::mostBytesFor(text.size()), '\0');
   char* end = asLine ? writer.writeLine(text, out.data()) : writer.write(text, out.data());
   out.resize(static_cast<std::size_t>(end - out.data()));
   return out;
@@ -24,7 +25,7 @@ struct Case {
   std::string terminalBytes;  // what writeLine sends, line end included
 };
 
-TEST(DosWriter, WritesLinesWithThePcConsolesRules) {
+TEST(PcTerminalWriter, WritesLinesWithThePcConsolesRules) {
   const Case cases[] = {
       {"plain line", "Name", 80, "Name\r\n"},
       {"empty line", "", 80, "\r\n"},
@@ -42,14 +43,14 @@ TEST(DosWriter, WritesLinesWithThePcConsolesRules) {
       {"a one-column screen wraps after every glyph", "ab", 1, "a\r\nb\r\n\r\n"},
   };
   for (const Case& c : cases) {
-    console::DosWriter writer(c.columns);
+    console::PcTerminalWriter writer(c.columns);
     EXPECT_EQ(written(writer, c.text, true), c.terminalBytes) << c.what;
     EXPECT_EQ(writer.column(), 0) << c.what;
   }
 }
 
-TEST(DosWriter, TracksTheColumnAcrossWrites) {
-  console::DosWriter writer(10);
+TEST(PcTerminalWriter, TracksTheColumnAcrossWrites) {
+  console::PcTerminalWriter writer(10);
   written(writer, "abc", false);
   EXPECT_EQ(writer.column(), 3);
   written(writer, "\b\b", false);
@@ -60,8 +61,8 @@ TEST(DosWriter, TracksTheColumnAcrossWrites) {
   EXPECT_EQ(writer.column(), 0);
 }
 
-TEST(DosWriter, NarrowerScreenTakesEffectAtTheNextGlyph) {
-  console::DosWriter writer(80);
+TEST(PcTerminalWriter, NarrowerScreenTakesEffectAtTheNextGlyph) {
+  console::PcTerminalWriter writer(80);
   written(writer, "abcdef", false);
   writer.setColumns(4);
   EXPECT_EQ(writer.column(), 3);
@@ -70,34 +71,11 @@ TEST(DosWriter, NarrowerScreenTakesEffectAtTheNextGlyph) {
   EXPECT_EQ(writer.columns(), 1);
 }
 
-// The PC console's rule written out byte by byte, as the test's own account
-// of what the writer must put out for `text` from `column` on a screen
-// `columns` wide; the glyphs are the code page 437 table's, checked on their
-// own. Returns the column after it.
+// What the writer must put out for `text` from `column` on a screen
+// `columns` wide, by the cursor rule; the glyphs are the code page 437
+// table's, checked on their own. Returns the column after it.
 int expectedBytes(std::string_view text, int columns, int column, std::string& out) {
-  for (char byte : text) {
-    switch (static_cast<unsigned char>(byte)) {
-      case 7: out += '\a'; break;
-      case 8:
-        if (column > 0) {
-          --column;
-          out += '\b';
-        }
-        break;
-      case 10: out += '\n'; break;
-      case 13:
-        column = 0;
-        out += '\r';
-        break;
-      default:
-        out += console::cp437Glyph(static_cast<unsigned char>(byte));
-        if (++column == columns) {
-          column = 0;
-          out += "\r\n";
-        }
-    }
-  }
-  return column;
+  return test_support::pcTextBytes(text, columns, column, out, console::cp437Glyph);
 }
 
 // Texts that mix long runs of printable ASCII (which the writer copies a word
@@ -118,11 +96,11 @@ std::string mixedText(std::mt19937& random, std::size_t size) {
   return text;
 }
 
-TEST(DosWriter, PutsOutWhatThePcRuleSaysForAnyTextAtAnyWidthAndColumn) {
+TEST(PcTerminalWriter, PutsOutWhatThePcRuleSaysForAnyTextAtAnyWidthAndColumn) {
   std::mt19937 random(16);
   for (int round = 0; round < 4000; ++round) {
     int columns = 1 + static_cast<int>(random() % 100);
-    console::DosWriter writer(columns);
+    console::PcTerminalWriter writer(columns);
     std::string lead = mixedText(random, random() % 90);
     std::string text = mixedText(random, random() % 300);
     std::string expected;

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
+#include "console/platform_console.h"
 #include "process_wait.h"
 
 namespace {
@@ -161,7 +161,7 @@ class ConsoleKeyTest : public ConsoleTest, public ::testing::WithParamInterface<
 // Keys typed ahead give their codes one per readKey, in the order typed; a
 // key without a character gives 0 and holds its scan code for the next call.
 TEST_P(ConsoleKeyTest, TypedAheadKeysGiveTheirCodesInOrder) {
-  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  ASSERT_TRUE(screen.startForTesting(slaveName.c_str()).ok());
   ASSERT_NO_FATAL_FAILURE(typeAhead(GetParam().typed));
   std::vector<int> codes;
   for (std::size_t i = 0; i < GetParam().codes.size(); ++i) codes.push_back(readKey());
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The keys at hand are counted without reading any more: a held code counts.
 TEST_F(ConsoleTest, PausesReadyCountsTheCodesAtHand) {
-  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  ASSERT_TRUE(screen.startForTesting(slaveName.c_str()).ok());
   ASSERT_NO_FATAL_FAILURE(typeAhead("a"));
   EXPECT_EQ(readKey(), 'a');  // the read also takes what follows
   ASSERT_NO_FATAL_FAILURE(typeAhead("\x1b[Ab"));
@@ -195,7 +195,7 @@ TEST_F(ConsoleTest, PausesReadyCountsTheCodesAtHand) {
 // An ESC with nothing after it within the wait is the Escape key: bytes
 // that come later are keys of their own, not the rest of a sequence.
 TEST_F(ConsoleTest, EscapeWaitSettlesALoneEsc) {
-  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  ASSERT_TRUE(screen.startForTesting(slaveName.c_str()).ok());
   ASSERT_NO_FATAL_FAILURE(typeAhead("\x1b"));
   EXPECT_EQ(readKey(), 27);
   ASSERT_NO_FATAL_FAILURE(typeAhead("[A"));
@@ -210,7 +210,7 @@ TEST_F(ConsoleTest, EscapeWaitSettlesALoneEsc) {
 // in order.
 TEST_F(ConsoleTest, OutputIsWrittenOutBeforeEveryRealWait) {
   SKIP_UNLESS_PROC_SHOWS_OWN_CALLS();
-  ASSERT_TRUE(screen.start(::dup(slave)).ok());
+  ASSERT_TRUE(screen.startForTesting(::dup(slave)).ok());
   ASSERT_NO_FATAL_FAILURE(typeAhead("ab"));
   ASSERT_TRUE(screen.writeLine("one").ok());
   EXPECT_EQ(readKey(), 'a');
@@ -241,7 +241,7 @@ TEST_F(ConsoleTest, OutputIsWrittenOutBeforeEveryRealWait) {
 // for the terminal. Every byte arrives once, in order.
 TEST_F(ConsoleTest, ListingGoesOnBuildingWhileTheTerminalDraws) {
   SKIP_UNLESS_PROC_SHOWS_OWN_CALLS();
-  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  ASSERT_TRUE(screen.startForTesting(slaveName.c_str()).ok());
   std::atomic<pid_t> writer{0};
   std::atomic<bool> stop{false};
   std::atomic<bool> done{false};
@@ -291,7 +291,7 @@ class ConsoleBreakTest : public ConsoleTest, public ::testing::WithParamInterfac
 // The break key is only noted; the next operation acts on it: the keys typed
 // ahead are discarded, "^C" is shown, and the operation says so.
 TEST_P(ConsoleBreakTest, BreakKeyIsActedOnAtTheNextOperation) {
-  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  ASSERT_TRUE(screen.startForTesting(slaveName.c_str()).ok());
   ASSERT_NO_FATAL_FAILURE(typeAhead("xyz"));
   ASSERT_EQ(::raise(SIGINT), 0);
   ConsoleStatus status = GetParam().operation(screen);
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the SIGINT of a plain Ctrl-C is: once read it ends the run at once, and
 // the keys typed before it go with those after it.
 TEST_F(ConsoleTest, CtrlCReadAsAKeySequenceIsTheBreakKey) {
-  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  ASSERT_TRUE(screen.startForTesting(slaveName.c_str()).ok());
   ASSERT_NO_FATAL_FAILURE(typeAhead("ab\x1b[99;5ucd"));
   std::uint8_t code = 0;
   EXPECT_EQ(screen.readKey(code).kind, ConsoleStatus::Kind::breakKey);
@@ -334,7 +334,7 @@ TEST_F(ConsoleTest, CtrlCReadAsAKeySequenceIsTheBreakKey) {
 // and "^C" is shown after what is left.
 TEST_F(ConsoleTest, BreakKeyEndsAWriteTheTerminalDoesNotTake) {
   SKIP_UNLESS_PROC_SHOWS_OWN_CALLS();
-  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  ASSERT_TRUE(screen.startForTesting(slaveName.c_str()).ok());
   std::atomic<pid_t> writer{0};
   ConsoleStatus status = ConsoleStatus::success();
   std::size_t lines = 0;
@@ -358,7 +358,7 @@ TEST_F(ConsoleTest, BreakKeyEndsAWriteTheTerminalDoesNotTake) {
 // Settings that cannot be put back make a failed release: here the terminal
 // has hung up (its master closed) by the time the console lets it go.
 TEST_F(ConsoleTest, ReleaseFailsWhenTheSettingsCannotBePutBack) {
-  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  ASSERT_TRUE(screen.startForTesting(slaveName.c_str()).ok());
   ::close(master);
   master = -1;
   ConsoleStatus status = screen.release();
@@ -370,7 +370,7 @@ TEST_F(ConsoleTest, ReleaseFailsWhenTheSettingsCannotBePutBack) {
 TEST_F(ConsoleTest, ReleasePutsTheSettingsBack) {
   termios before{};
   ASSERT_EQ(::tcgetattr(slave, &before), 0);
-  ASSERT_TRUE(screen.start(slaveName.c_str()).ok());
+  ASSERT_TRUE(screen.startForTesting(slaveName.c_str()).ok());
   termios raw{};
   ASSERT_EQ(::tcgetattr(slave, &raw), 0);
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);

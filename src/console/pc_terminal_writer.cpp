@@ -1,4 +1,4 @@
-#include "console/dos_writer.h"
+#include "console/pc_terminal_writer.h"
 
 #include <array>
 #include <bit>
@@ -23,13 +23,13 @@ struct Glyph {
 };
 static_assert(sizeof(Glyph) == 4);
 // The word copy writes past a glyph: mostBytesFor keeps room for it.
-static_assert(DosWriter::mostBytesFor(1) >= 3 + 2 + 2 + sizeof(Glyph) - 1);
+static_assert(PcTerminalWriter::mostBytesFor(1) >= 3 + 2 + 2 + sizeof(Glyph) - 1);
 
 std::array<Glyph, 256> makeGlyphs() {
   std::array<Glyph, 256> glyphs{};
   for (unsigned code = 0; code < 256; ++code) {
     auto byte = static_cast<unsigned char>(code);
-    if (isDosControl(byte)) continue;
+    if (isPcControl(byte)) continue;
     std::string_view glyph = cp437Glyph(byte);
     std::memcpy(glyphs[code].utf8, glyph.data(), glyph.size());
     glyphs[code].size = static_cast<std::uint8_t>(glyph.size());
@@ -162,10 +162,10 @@ void copyGlyphs(const char* text, const char*& at, const char* end, char*& next)
 
 }  // namespace
 
-char* DosWriter::write(std::string_view text, char* next) {
+char* PcTerminalWriter::write(std::string_view text, char* next) {
   // A copy of our own: the bytes written through `next` could alias the
   // member, which would keep the column out of a register.
-  DosCursor cursor = cursor_;
+  PcCursor cursor = cursor_;
   const char* at = text.data();
   const char* end = at + text.size();
   while (at < end) {
@@ -180,15 +180,15 @@ char* DosWriter::write(std::string_view text, char* next) {
     if (at == end) break;
     char byte = *at++;
     switch (cursor.take(static_cast<unsigned char>(byte))) {
-      case DosByte::glyph: next = putGlyph(byte, next); break;
-      case DosByte::glyphEndingRow:
+      case PcByte::glyph: next = putGlyph(byte, next); break;
+      case PcByte::glyphEndingRow:
         // Leave the terminal's pending-wrap state at once, as the PC would.
         next = putGlyph(byte, next);
         *next++ = '\r';
         *next++ = '\n';
         break;
-      case DosByte::control: *next++ = byte; break;
-      case DosByte::nothing: break;
+      case PcByte::control: *next++ = byte; break;
+      case PcByte::nothing: break;
     }
   }
   cursor_ = cursor;

@@ -12,7 +12,7 @@
 namespace console {
 
 // What one byte of text does on the screen.
-enum class DosByte : std::uint8_t {
+enum class PcByte : std::uint8_t {
   glyph,           // drawn; the cursor moves right
   glyphEndingRow,  // drawn in the last column; the cursor is at the next row's start
   control,         // the bell, a backspace that moves, a carriage return, a line feed
@@ -24,13 +24,13 @@ inline constexpr unsigned char kBackspace = 8;
 inline constexpr unsigned char kLineFeed = 10;
 inline constexpr unsigned char kCarriageReturn = 13;
 
-constexpr bool isDosControl(unsigned char byte) {
+constexpr bool isPcControl(unsigned char byte) {
   return byte == kBell || byte == kBackspace || byte == kLineFeed || byte == kCarriageReturn;
 }
 
-class DosCursor {
+class PcCursor {
  public:
-  explicit DosCursor(int columns = 80) { setColumns(columns); }
+  explicit PcCursor(int columns = 80) { setColumns(columns); }
 
   // The screen's width from now on; less than 1 counts as 1.
   void setColumns(int columns) {
@@ -52,20 +52,20 @@ class DosCursor {
   void advance(int glyphs) { column_ += glyphs; }
 
   // Moves the cursor as `byte` does and says what the byte does.
-  DosByte take(unsigned char byte) {
+  PcByte take(unsigned char byte) {
     switch (byte) {
       case kBackspace:
-        if (column_ == 0) return DosByte::nothing;  // never past the left edge
+        if (column_ == 0) return PcByte::nothing;  // never past the left edge
         --column_;
-        return DosByte::control;
-      case kCarriageReturn: column_ = 0; return DosByte::control;
+        return PcByte::control;
+      case kCarriageReturn: column_ = 0; return PcByte::control;
       case kBell:
       case kLineFeed:  // a line feed keeps the column
-        return DosByte::control;
+        return PcByte::control;
       default:
-        if (++column_ < columns_) return DosByte::glyph;
+        if (++column_ < columns_) return PcByte::glyph;
         column_ = 0;
-        return DosByte::glyphEndingRow;
+        return PcByte::glyphEndingRow;
     }
   }
 

@@ -1,22 +1,22 @@
 // The PC console's way of writing text, turned into bytes for a terminal.
 //
-// The console keeps the cursor column itself (DosCursor) rather than trusting
+// The console keeps the cursor column itself (PcCursor) rather than trusting
 // the terminal's, and ends a full row with a carriage return and line feed at
 // once, so the terminal's deferred wrap never shows. Every byte but the four
-// DOS controls is drawn as its code page 437 glyph, so no byte of a text can
-// reach the terminal as a control character.
+// the PC acts on (isPcControl) is drawn as its code page 437 glyph, so no
+// byte of a text can reach the terminal as a control character.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-#include "console/dos_cursor.h"
+#include "console/pc_cursor.h"
 
 namespace console {
 
-class DosWriter {
+class PcTerminalWriter {
  public:
-  explicit DosWriter(int columns = 80) : cursor_(columns) {}
+  explicit PcTerminalWriter(int columns = 80) : cursor_(columns) {}
 
   // The most bytes that writing, or writing as a line, a text of `textBytes`
   // bytes puts out: a three-byte glyph and a row's line end for each byte,
@@ -44,7 +44,7 @@ class DosWriter {
   }
 
  private:
-  DosCursor cursor_;
+  PcCursor cursor_;
 };
 
 }  // namespace console
