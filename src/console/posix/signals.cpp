@@ -60,9 +60,28 @@ void forEachEndingSignal(Action action) {
   for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) action(signalNumber);
 }
 
-// Puts the saved settings back at once; async-signal-safe.
+// Whether the process's group holds the terminal, so that its settings are
+// ours to put back. Stopped, or continued in the background, the shell holds
+// it in settings of its own, which stay: the terminal was put back when the
+// job stopped, and a tcsetattr from the background would only stop the
+// process again with SIGTTOU. A terminal with no foreground group, or one
+// that is not the controlling terminal, has no job control to ask.
+// Async-signal-safe.
+bool holdsTheTerminal() {
+  const pid_t foreground = ::tcgetpgrp(gTtyFd);
+  if (foreground < 0) return errno == ENOTTY;
+  return foreground == 0 || foreground == ::getpgrp();
+}
+
+// Puts the saved settings back at once, where they are the process's to put
+// back; async-signal-safe. (The shell can take the terminal between the look
+// and the call: the process then stops until it is continued, as it would
+// have without the look.)
 void restoreSavedModesNow() {
-  if (gSaved != nullptr && gTtyFd >= 0) static_cast<void>(::tcsetattr(gTtyFd, TCSANOW, gSaved));
+  if (gSaved == nullptr || gTtyFd < 0) return;
+  const int savedErrno = errno;
+  if (holdsTheTerminal()) static_cast<void>(::tcsetattr(gTtyFd, TCSANOW, gSaved));
+  errno = savedErrno;
 }
 
 void wake() {
