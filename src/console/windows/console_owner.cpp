@@ -224,9 +224,8 @@ ConsoleStatus WindowsConsoleOwner::takeNoted() {
   // typed before it, it waits for them.
   if (!nextPressAtHand() && inputAtHand()) {
     if (ConsoleStatus status = readRecords(); !status.ok()) return status;
-    nextPressAtHand();
   }
-  if (pressesLeft_ > 0 && press_.breakKey) return endWithBreak();
+  if (breakKeyIsNext()) return endWithBreak();
   if (newSize_) return takeNewSize();
   return ConsoleStatus::success();
 }
@@ -239,10 +238,14 @@ bool WindowsConsoleOwner::nextPressAtHand() {
   return true;
 }
 
-bool WindowsConsoleOwner::takeKey(TakenKey& key) {
-  if (!nextPressAtHand()) return false;
+bool WindowsConsoleOwner::breakKeyIsNext() { return nextPressAtHand() && press_.breakKey; }
+
+bool WindowsConsoleOwner::takeKey(KeyCodes& codes) {
+  if (!nextPressAtHand() || press_.breakKey) return false;
   --pressesLeft_;
-  key = press_;
+  codes = press_.codes;
+  const std::uint64_t pauses = codes.hasSecond ? 2 : 1;
+  pausesToCome_ -= std::min(pausesToCome_, pauses);
   return true;
 }
 
@@ -266,6 +269,14 @@ bool WindowsConsoleOwner::inputAtHand() {
 }
 
 ConsoleStatus WindowsConsoleOwner::waitForInput() {
+  // A Ctrl-C at the head is acted on at the next takeNoted.
+  if (breakKeyIsNext()) return ConsoleStatus::success();
+  // What was written must be on the screen before the program waits. While
+  // keys typed ahead are still coming nothing waits, and the blocks they
+  // pass go out together.
+  if (!inputAtHand()) {
+    if (ConsoleStatus flushed = flush(); !flushed.ok()) return flushed;
+  }
   const HANDLE waitFor[2] = {keyboard_, breakNotedEvent()};
   DWORD woken = ::WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
   if (woken == WAIT_FAILED) return lastFailure();
@@ -274,13 +285,15 @@ ConsoleStatus WindowsConsoleOwner::waitForInput() {
 }
 
 // Takes what input waits, the records before it all taken: it does not wait
-// when called with input at hand.
+// when called with input at hand. A record holds at most one key press (its
+// repeats aside), of two codes at most, so no more records are read than
+// half the pauses to come: every one of them is needed, and the keys typed
+// past the last pause stay in the console's input.
 ConsoleStatus WindowsConsoleOwner::readRecords() {
+  const auto wanted = std::max<std::uint64_t>(1, pausesToCome_ / 2);
+  const auto count = static_cast<DWORD>(std::min<std::uint64_t>(records_.size(), wanted));
   DWORD read = 0;
-  if (!::ReadConsoleInputW(keyboard_, records_.data(), static_cast<DWORD>(records_.size()),
-                           &read)) {
-    return lastFailure();
-  }
+  if (!::ReadConsoleInputW(keyboard_, records_.data(), count, &read)) return lastFailure();
   recordStart_ = 0;
   recordEnd_ = read;
   return ConsoleStatus::success();
@@ -377,6 +390,8 @@ ConsoleStatus WindowsConsoleOwner::scrollRows(SHORT rows, SHORT column) {
 
 ConsoleStatus WindowsConsoleOwner::release() {
   if (!started_) return ConsoleStatus::success();
+  // What the listing wrote goes out first, where a report will follow it.
+  static_cast<void>(flush());
   started_ = false;
   setRunEnding(true);
   // The close path puts the console back too: held, only one of them does,
