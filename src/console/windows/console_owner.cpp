@@ -221,8 +221,9 @@ ConsoleStatus WindowsConsoleOwner::takeNoted() {
   if (takeBreakNoted()) return endWithBreak();
   // A Ctrl-C typed is the break key once it is the next key, as the PC's
   // break check finds it at the head of the keyboard buffer: behind keys
-  // typed before it, it waits for them.
-  if (!nextPressAtHand() && inputAtHand()) {
+  // typed before it, it waits for them. Records that are no press (a key
+  // let go) are read past to find the next one.
+  while (!nextPressAtHand() && inputAtHand()) {
     if (ConsoleStatus status = readRecords(); !status.ok()) return status;
   }
   if (breakKeyIsNext()) return endWithBreak();
