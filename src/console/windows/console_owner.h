@@ -87,7 +87,7 @@ class WindowsConsoleOwner {
   ConsoleStatus openAndSave();
   void takeScreen(const CONSOLE_SCREEN_BUFFER_INFO& info);
   ConsoleStatus takeNewSize();
-  ConsoleStatus blankWindow();
+  ConsoleStatus blankRows(SHORT first, SHORT count);
   ConsoleStatus write(std::string_view text);
   ConsoleStatus lineEnd();
   ConsoleStatus lineFeed(SHORT column);
