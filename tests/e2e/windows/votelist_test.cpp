@@ -399,6 +399,31 @@ TEST_F(VotelistTest, BreakKeyAtTheSecondPauseShowsCaretCAndEndsWith255) {
   EXPECT_TRUE(modesAndColoursPutBack());
 }
 
+// Ctrl-Break's own key records, which a console may give beside its control
+// event or (wine's) instead of it, are the break key as Ctrl-C's record is:
+// typed behind a key at the second pause, the key ends that pause and the
+// third block stops at its first line.
+TEST_F(VotelistTest, CtrlBreaksKeyRecordsAreTheBreakKey) {
+  ASSERT_NO_FATAL_FAILURE(list(3));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
+  session_->type({kX});
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(2)));
+  // "a", then Ctrl held for Break: six records in one write.
+  const KeyPress a{'A', 0x1E, L'a', 0, 1};
+  const KeyPress ctrlBreak{VK_CANCEL, 0x46, 0, LEFT_CTRL_PRESSED, 1};
+  session_->typeRecords({wintest::keyRecord(a, true), wintest::keyRecord(a, false),
+                         wintest::keyRecord({VK_CONTROL, 0x1D, 0, LEFT_CTRL_PRESSED, 1}, true),
+                         wintest::keyRecord(ctrlBreak, true), wintest::keyRecord(ctrlBreak, false),
+                         wintest::keyRecord({VK_CONTROL, 0x1D, 0, 0, 1}, false)});
+  EXPECT_EQ(session_->waitForExit(), 255u) << screenText();
+  Rows expected = blockRows(test_support::numberedCandidate(2));
+  expected.push_back(L"^C");
+  EXPECT_EQ(rowsAboveCursor(expected.size()), expected) << screenText();
+  EXPECT_EQ(session_->cursor().Y, 21);
+  EXPECT_EQ(session_->pendingInputEvents(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
 // A key whose code is 3 is no break key for that: the heart pasted, and made
 // with Alt and the keypad, each end one pause; Ctrl-C's record breaks.
 TEST_F(VotelistTest, TheHeartEndsOnePauseAndOnlyCtrlCsRecordBreaks) {
