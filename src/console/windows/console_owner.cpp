@@ -143,18 +143,18 @@ ConsoleStatus WindowsConsoleOwner::clearScreen() {
   // The text written from now on takes the cleared screen's colours, as the
   // PC's text takes the colours of the cells it is written in.
   colours_ = static_cast<WORD>(colours & kColourBits & ~kBlink);
-  if (ConsoleStatus blanked = blankWindow(); !blanked.ok()) return blanked;
+  if (ConsoleStatus blanked = blankRows(0, area_.rows); !blanked.ok()) return blanked;
   if (!::SetConsoleTextAttribute(screen_, colours_)) return lastFailure();
   cursor_.home();
   row_ = 0;
   return putCursor(0, 0);
 }
 
-// The window's rows only, across the buffer's width: the history above and
-// below them stays.
-ConsoleStatus WindowsConsoleOwner::blankWindow() {
-  const auto cells = static_cast<DWORD>(area_.bufferColumns) * static_cast<DWORD>(area_.rows);
-  const COORD top{0, area_.top};
+// `count` of the window's rows from its row `first`, across the buffer's
+// width, in the text's colours: the history above and below them stays.
+ConsoleStatus WindowsConsoleOwner::blankRows(SHORT first, SHORT count) {
+  const auto cells = static_cast<DWORD>(area_.bufferColumns) * static_cast<DWORD>(count);
+  const COORD top{0, static_cast<SHORT>(area_.top + first)};
   DWORD done = 0;
   if (!::FillConsoleOutputCharacterW(screen_, L' ', cells, top, &done) ||
       !::FillConsoleOutputAttribute(screen_, colours_, cells, top, &done)) {
@@ -372,10 +372,10 @@ ConsoleStatus WindowsConsoleOwner::keepColumnAfterLineFeed(SHORT column) {
 // up, those that come in are blank in the text's colours, and the cursor
 // stands `rows` - 1 rows above the last, in `column`.
 ConsoleStatus WindowsConsoleOwner::scrollRows(SHORT rows, SHORT column) {
-  const auto right = static_cast<SHORT>(area_.bufferColumns - 1);
-  const auto bottom = static_cast<SHORT>(area_.top + area_.rows - 1);
-  const SMALL_RECT window{0, area_.top, right, bottom};
   if (rows < area_.rows) {
+    const auto right = static_cast<SHORT>(area_.bufferColumns - 1);
+    const auto bottom = static_cast<SHORT>(area_.top + area_.rows - 1);
+    const SMALL_RECT window{0, area_.top, right, bottom};
     const SMALL_RECT kept{0, static_cast<SHORT>(area_.top + rows), right, bottom};
     CHAR_INFO blank{};
     blank.Char.UnicodeChar = L' ';
@@ -383,10 +383,13 @@ ConsoleStatus WindowsConsoleOwner::scrollRows(SHORT rows, SHORT column) {
     if (!::ScrollConsoleScreenBufferW(screen_, &kept, &window, COORD{0, area_.top}, &blank)) {
       return lastFailure();
     }
-  } else if (ConsoleStatus blanked = blankWindow(); !blanked.ok()) {
-    return blanked;
   }
-  return putCursor(column, static_cast<SHORT>(area_.rows - rows));
+  // The scroll fills only the rows of `kept` that the move leaves: past half
+  // the window, the rows between the kept rows' new place and their old one
+  // would keep their text. The rows that come in are blanked here.
+  const auto firstNew = static_cast<SHORT>(area_.rows - rows);
+  if (ConsoleStatus blanked = blankRows(firstNew, rows); !blanked.ok()) return blanked;
+  return putCursor(column, firstNew);
 }
 
 ConsoleStatus WindowsConsoleOwner::release() {

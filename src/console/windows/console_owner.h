@@ -6,11 +6,12 @@
 // that Ctrl-C comes as the key record it is, in order with the keys typed
 // around it (the PC's break check sees it when it reaches the head of the
 // keyboard buffer); Ctrl-Break still comes as a control event (see
-// ctrl_events.h); buffer-size events as input. Output with the console's own
-// handling of the bell, backspace, carriage return and line feed, and
-// neither its wrap at the last column nor virtual-terminal processing: the
-// writer ends a full row itself, at once, as the PC does (the wrap of
-// virtual-terminal processing waits for the next glyph).
+// ctrl_events.h), and its own key records, where a console gives them, are
+// read as Ctrl-C's are; buffer-size events as input. Output with the
+// console's own handling of the bell, backspace, carriage return and line
+// feed, and neither its wrap at the last column nor virtual-terminal
+// processing: the writer ends a full row itself, at once, as the PC does
+// (the wrap of virtual-terminal processing waits for the next glyph).
 //
 // The screen is the console's window, not its buffer: a default console
 // keeps thousands of rows of history above and below it. The listing clears
@@ -92,7 +93,7 @@ class WindowsConsoleOwner {
   ConsoleStatus openAndSave();
   void takeScreen(const CONSOLE_SCREEN_BUFFER_INFO& info);
   ConsoleStatus takeNewSize();
-  ConsoleStatus blankWindow();
+  ConsoleStatus blankRows(SHORT first, SHORT count);
   ConsoleStatus write(std::string_view text);
   ConsoleStatus lineEnd();
   ConsoleStatus lineFeed(SHORT column);

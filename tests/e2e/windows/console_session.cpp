@@ -292,6 +292,19 @@ std::vector<std::wstring> ConsoleSession::rows() const {
   return all;
 }
 
+std::vector<WORD> ConsoleSession::rowAttributes(int index) const {
+  const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+  std::vector<WORD> attributes(static_cast<std::size_t>(info.dwSize.X));
+  DWORD read = 0;
+  if (!::ReadConsoleOutputAttribute(output_, attributes.data(),
+                                    static_cast<DWORD>(attributes.size()),
+                                    COORD{0, static_cast<SHORT>(index)}, &read)) {
+    throw std::runtime_error(lastErrorText("ReadConsoleOutputAttribute"));
+  }
+  attributes.resize(read);
+  return attributes;
+}
+
 COORD ConsoleSession::cursor() const { return bufferInfo().dwCursorPosition; }
 
 WORD ConsoleSession::attributeAt(COORD cell) const {

@@ -93,6 +93,7 @@ class ConsoleSession {
   // --- the screen
   std::wstring row(int index) const;  // the whole row, trailing blanks included
   std::vector<std::wstring> rows() const;
+  std::vector<WORD> rowAttributes(int index) const;  // the whole row's colours
   COORD cursor() const;
   WORD attributeAt(COORD cell) const;
   WORD textAttributes() const;  // the colours the console writes in now
