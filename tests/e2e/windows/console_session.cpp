@@ -251,6 +251,17 @@ DWORD ConsoleSession::pendingInputEvents() const {
   return events;
 }
 
+std::vector<INPUT_RECORD> ConsoleSession::takeInput() {
+  std::vector<INPUT_RECORD> records(pendingInputEvents());
+  DWORD read = 0;
+  if (!records.empty() &&
+      !::ReadConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &read)) {
+    throw std::runtime_error(lastErrorText("ReadConsoleInputW"));
+  }
+  records.resize(read);
+  return records;
+}
+
 void ConsoleSession::narrowTo(SHORT columns) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(output_, &info)) {

@@ -455,6 +455,29 @@ TEST_F(VotelistTest, CtrlCTypedBehindAKeyEndsTheRunAtTheLineAfterThatKey) {
   EXPECT_TRUE(modesAndColoursPutBack());
 }
 
+// The key records of the keys that end the pauses are the program's; those
+// typed past the last pause stay in the console's input for the command
+// prompt, which reads them next.
+TEST_F(VotelistTest, KeysTypedPastTheLastPauseStayInTheConsolesInput) {
+  ASSERT_NO_FATAL_FAILURE(list(2));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
+  const KeyPress d{'D', 0x20, L'd', 0, 1};
+  const KeyPress i{'I', 0x17, L'i', 0, 1};
+  const KeyPress r{'R', 0x13, L'r', 0, 1};
+  const KeyPress enter{VK_RETURN, 0x1C, L'\r', 0, 1};
+  session_->type({kX, kF11, kX, d, i, r, enter});
+  EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
+  std::wstring left;
+  for (const INPUT_RECORD& record : session_->takeInput()) {
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
+      left += record.Event.KeyEvent.uChar.UnicodeChar;
+    }
+  }
+  // F11, two codes, ends the second pause: the x after it is left too.
+  EXPECT_EQ(left, L"xdir\r");
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
 TEST_F(VotelistTest, NoVoteFileIsStatus8WithABlankScreen) {
   ASSERT_NO_FATAL_FAILURE(start());
   EXPECT_EQ(session_->waitForExit(), 8u) << screenText();
