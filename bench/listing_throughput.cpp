@@ -899,7 +899,7 @@ bool measureLatency(const Setup& setup) {
 // ---------------------------------------------------------------- memory and the idle pause
 
 // votelist's memory while it still runs: at its last pause, after a key for
-// every pause before it. The end itself allocates nothing. The peak (VmHWM)
+// every pause before it (for the million records, in rounds). The end itself allocates nothing. The peak (VmHWM)
 // counts the pages of the program and the C library that the kernel maps in
 // around each fault, and they move from run to run with where the libraries
 // land; RssAnon, the memory of the program's own, does not. The program frees
@@ -909,6 +909,12 @@ struct MemoryAtPause {
   long anonymous = 0;
 };
 
+// votelist holds 32,768 keys typed ahead and drops those beyond, as the PC's
+// keyboard buffer drops the keys beyond its room: a file of more records
+// gets its keys in rounds of half that many, each once the last is used up.
+constexpr std::size_t kKeysARound = 16384;
+constexpr milliseconds kQuietAfterARound{100};
+
 bool memoryAtLastPause(const Setup& setup, const fs::path& dir, std::size_t records,
                        MemoryAtPause& memory) {
   DrainedPty session;
@@ -917,7 +923,12 @@ bool memoryAtLastPause(const Setup& setup, const fs::path& dir, std::size_t reco
       !session.start({setup.votelist}, dir.string(), false, kNormalDrain, error)) {
     return fail(what, error);
   }
-  if (records > 1) session.typeKeys(records - 1);
+  std::size_t keys = records - 1;
+  for (; keys > kKeysARound; keys -= kKeysARound) {
+    session.typeKeys(kKeysARound);
+    if (!session.waitQuiet(kQuietAfterARound, kRunLimit)) return fail(what, "no pause after keys");
+  }
+  if (keys > 0) session.typeKeys(keys);
   if (!session.waitQuiet(kQuietAtPause, kRunLimit)) return fail(what, "no last pause");
   memory.peak = statusKiB(session.pid(), "VmHWM:");
   memory.anonymous = statusKiB(session.pid(), "RssAnon:");

@@ -24,12 +24,12 @@ ExitStatus releaseAndEnd(Console& screen, ExitStatus status) {
 }
 
 // Blocks that keys typed ahead carried the listing past may still wait in the
-// console: they go out first, then the console is put back, so that the
-// report lands where the listing's cursor stands. A console operation that
-// failed has kept none of its output, so nothing is written twice. The first
-// failure is the one reported: what fails after it is not looked at.
+// console: the release writes them out first and puts the console back, so
+// that the report lands where the listing's cursor stands. A console
+// operation that failed has kept none of its output, so nothing is written
+// twice. The first failure is the one reported: what fails after it is not
+// looked at.
 ExitStatus reportFailureAndEnd(Console& screen, int errorNumber, Check check) {
-  static_cast<void>(screen.flush());
   static_cast<void>(screen.release());
   writeFailureReport(errorNumber, check);
   return errorNumber;
@@ -76,6 +76,8 @@ ExitStatus runListing() {
   if (int error = file.recordCount(count); error != 0) {
     return reportFailureAndEnd(screen, error, Check::recordCount);
   }
+  // One pause a record: the keys typed past the last one are the shell's.
+  screen.setPausesToCome(count);
 
   for (std::uint64_t number = 1; number <= count; ++number) {
     // The records whose pauses the keys already typed will end are read

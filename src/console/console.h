@@ -6,22 +6,29 @@
 // built for and names the console of the build `Console`.
 //
 // The run's operations:
-//   start        takes the console: opens it, saves its modes, takes the
-//                break key, sets the modes the listing needs;
-//   clearScreen  blanks the screen in the colours found at the cursor,
-//                without blinking, and puts the cursor top left;
-//   writeLine    writes a text at the cursor by the PC's rules, then a
-//                carriage return and a line feed;
-//   readKey      waits for a key and yields one code; a key without a
-//                character yields 0, and its scan code at the next call
-//                without waiting;
-//   keysAtHand   how many of the next pauses will end at once, from keys
-//                already typed and taken;
-//   flush        writes out everything written so far;
-//   takeNoted    acts on what was noted (a resize, a suspend, the break key)
-//                while the program waited outside the console: in an open
-//                of the vote file that a signal cut short;
-//   release      puts the console back as start found it; on every way out.
+//   start           takes the console: opens it, saves its modes, takes the
+//                   break key, sets the modes the listing needs;
+//   clearScreen     blanks the screen in the colours found at the cursor,
+//                   without blinking, and puts the cursor top left;
+//   setPausesToCome how many keys the listing will wait for: the console
+//                   takes no more from the keyboard than those pauses use,
+//                   and leaves the keys typed past the last one for whoever
+//                   reads the keyboard next (until told, it takes as many
+//                   as come);
+//   writeLine       writes a text at the cursor by the PC's rules, then a
+//                   carriage return and a line feed;
+//   readKey         waits for a key and yields one code; a key without a
+//                   character yields 0, and its scan code at the next call
+//                   without waiting;
+//   keysAtHand      how many of the next pauses will end at once, from keys
+//                   already typed and taken;
+//   flush           writes out everything written so far;
+//   takeNoted       acts on what was noted (a resize, a suspend, the break key)
+//                   while the program waited outside the console: in an open
+//                   of the vote file that a signal cut short;
+//   release         the run's end is chosen: writes out what is still kept,
+//                   for a short while at most, and puts the console back as
+//                   start found it; on every way out.
 // Each ends with a ConsoleStatus: success, a failure with the platform's
 // error number, or the break key, which has then been acted on: the keys
 // typed ahead are gone and "^C" is on the screen. The break key is noted
@@ -41,48 +48,48 @@ namespace console {
 
 // What a platform's console owner gives the shared part below.
 //
-// - start, clearScreen, release: as above.
-// - writeLine(text): as above; the owner may keep the output until
-//   flush, or write some of it out on its own.
-// - flush(): as above: writes out everything kept.
-// - takeNoted(): acts on what was noted since the last call (a resize, a
-//   suspend, the break key); after the break key it returns breakPressed,
-//   having ended with it as endWithBreak does.
-// - takeKey(key): the next key press already taken from the keyboard, at
-//   once; false when none is at hand. Reports that are no key press on the
-//   PC (a key let go, a modifier alone) are never yielded. The owner tells
-//   the break key from what the keyboard reported, where it reads it: a key
-//   whose code only happens to be Ctrl-C's is an ordinary key.
-// - inputAtHand(): whether more input can be taken from the keyboard right
-//   now, without waiting. An owner may say false when it only thinks so (its
-//   last read emptied the keyboard): the output then goes out before the
-//   input is taken, which is never wrong.
-// - waitForInput(): waits until input comes or something is noted, and takes
-//   the input; it may return with no key taken.
-// - endWithBreak(): discards the keys typed ahead, writes out what the
-//   listing wrote and then "^C" and a line end, and returns breakPressed.
+// - start, clearScreen, setPausesToCome, writeLine, flush, release: as above;
+//   writeLine may keep the output until flush, or write some of it out on
+//   its own.
+// - takeNoted(): the one place where the owner acts on what was noted since
+//   the last call: a resize, a suspend, and the break key, wherever it came
+//   from (a signal, a control event, a key the keyboard reported as the
+//   break key, told from what the keyboard reported, never from its code).
+//   After the break key it has discarded the keys typed ahead, written out
+//   what the listing wrote and then "^C" and a line end, and returns
+//   breakPressed.
+// - takeKey(codes): the next key press already taken from the keyboard, at
+//   once, taking what more the keyboard has at hand without waiting; false
+//   when none is at hand, or when something waits for takeNoted (the break
+//   key is never yielded). Reports that are no key press on the PC (a key
+//   let go, a modifier alone) are never yielded.
+// - waitForInput(): writes out what is kept unless more input is at hand,
+//   then waits until input comes or something is noted, and takes the input;
+//   it may return with no key taken, and returns at once when something
+//   waits for takeNoted.
 // - keysAtHand(limit): of the key presses already taken, how many pauses
 //   they end, up to `limit`; asks the system nothing.
+// A wait for a key (readKey) calls takeNoted, then takeKey, and when no key
+// was at hand waitForInput, and again from takeNoted.
 // After an operation fails, the owner keeps none of its output: nothing is
 // ever written twice.
 template <class Owner>
 concept ConsoleOwner = requires(Owner& owner, const Owner& seen, std::string_view text,
-                                TakenKey& key, std::size_t limit) {
+                                KeyCodes& codes, std::uint64_t count, std::size_t limit) {
   { owner.start() } -> std::same_as<ConsoleStatus>;
   { owner.clearScreen() } -> std::same_as<ConsoleStatus>;
+  { owner.setPausesToCome(count) } -> std::same_as<void>;
   { owner.writeLine(text) } -> std::same_as<ConsoleStatus>;
   { owner.flush() } -> std::same_as<ConsoleStatus>;
   { owner.takeNoted() } -> std::same_as<ConsoleStatus>;
-  { owner.takeKey(key) } -> std::same_as<bool>;
-  { owner.inputAtHand() } -> std::same_as<bool>;
+  { owner.takeKey(codes) } -> std::same_as<bool>;
   { owner.waitForInput() } -> std::same_as<ConsoleStatus>;
-  { owner.endWithBreak() } -> std::same_as<ConsoleStatus>;
   { seen.keysAtHand(limit) } -> std::same_as<std::size_t>;
   { owner.release() } -> std::same_as<ConsoleStatus>;
 };
 
-// What every platform shares: the held second code of a two-code key, the
-// break key taken as a key, and the output shown before the program waits.
+// What every platform shares: the held second code of a two-code key, and
+// the order of a wait for a key.
 template <ConsoleOwner Owner>
 class BasicConsole {
  public:
@@ -105,6 +112,8 @@ class BasicConsole {
     return owner_.writeLine(text);
   }
 
+  void setPausesToCome(std::uint64_t count) { owner_.setPausesToCome(count); }
+
   ConsoleStatus readKey(std::uint8_t& code) {
     for (;;) {
       if (ConsoleStatus noted = owner_.takeNoted(); !noted.ok()) return noted;
@@ -113,18 +122,11 @@ class BasicConsole {
         heldCode_.reset();
         return ConsoleStatus::success();
       }
-      TakenKey key;
-      if (owner_.takeKey(key)) {
-        if (key.breakKey) return owner_.endWithBreak();
-        code = key.codes.first;
-        if (key.codes.hasSecond) heldCode_ = key.codes.second;
+      KeyCodes codes;
+      if (owner_.takeKey(codes)) {
+        code = codes.first;
+        if (codes.hasSecond) heldCode_ = codes.second;
         return ConsoleStatus::success();
-      }
-      // What was written must be on the screen before the program waits.
-      // While keys typed ahead are still coming nothing waits, and the blocks
-      // they pass go out together.
-      if (!owner_.inputAtHand()) {
-        if (ConsoleStatus flushed = owner_.flush(); !flushed.ok()) return flushed;
       }
       if (ConsoleStatus waited = owner_.waitForInput(); !waited.ok()) return waited;
     }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "console/pc_keys.h"
 
@@ -22,13 +23,14 @@ class KeyQueue {
   // Does nothing when full: the caller checks first.
   void push(const KeyCodes& codes) {
     if (full()) return;
-    keys_[(first_ + count_) % Capacity] = codes;
+    keys_[(first_ + count_) % Capacity] = {codes.first, codes.second, codes.hasSecond};
     ++count_;
     pauses_ += pausesOf(codes);
   }
   bool pop(KeyCodes& codes) {
     if (empty()) return false;
-    codes = keys_[first_];
+    const Kept& kept = keys_[first_];
+    codes = {kept.first, kept.second, kept.hasSecond};
     first_ = (first_ + 1) % Capacity;
     --count_;
     pauses_ -= pausesOf(codes);
@@ -39,7 +41,14 @@ class KeyQueue {
  private:
   static std::size_t pausesOf(const KeyCodes& codes) { return codes.hasSecond ? 2 : 1; }
 
-  std::array<KeyCodes, Capacity> keys_{};
+  // A key as kept: left unset until a key is put there, so that a large
+  // queue costs no memory until keys come (it lives on the run's stack).
+  struct Kept {
+    std::uint8_t first;
+    std::uint8_t second;
+    bool hasSecond;
+  };
+  std::array<Kept, Capacity> keys_;
   std::size_t first_ = 0;
   std::size_t count_ = 0;
   std::size_t pauses_ = 0;  // the pauses the queued keys end

@@ -12,32 +12,42 @@ namespace {
 
 using console::ConsoleStatus;
 using console::KeyCodes;
-using console::TakenKey;
+
+// One key press the scripted keyboard holds: its codes, or the break key.
+struct Press {
+  KeyCodes codes;
+  bool breakKey = false;
+};
 
 // Keys come from `keys`; `arriving` are keys that waitForInput takes, one
-// at a time. Each operation is logged by name.
+// at a time. The break key at the head of the keys, or `breakNoted`, is
+// acted on by takeNoted alone, as every owner does. Each operation is
+// logged by name.
 struct ScriptedOwner {
-  std::deque<TakenKey> keys;
-  std::deque<TakenKey> arriving;
+  std::deque<Press> keys;
+  std::deque<Press> arriving;
   bool breakNoted = false;
+  std::uint64_t pausesToCome = 0;
   std::vector<std::string> log;
 
   ConsoleStatus start() { return note("start"); }
   ConsoleStatus clearScreen() { return note("clear"); }
+  void setPausesToCome(std::uint64_t count) { pausesToCome = count; }
   ConsoleStatus writeLine(std::string_view text) { return note("line " + std::string(text)); }
   ConsoleStatus flush() { return note("flush"); }
   ConsoleStatus takeNoted() {
-    if (!breakNoted) return ConsoleStatus::success();
+    if (!breakNoted && (keys.empty() || !keys.front().breakKey)) return ConsoleStatus::success();
     breakNoted = false;
-    return endWithBreak();
+    keys.clear();
+    log.push_back("break");
+    return ConsoleStatus::breakPressed();
   }
-  bool takeKey(TakenKey& key) {
-    if (keys.empty()) return false;
-    key = keys.front();
+  bool takeKey(KeyCodes& codes) {
+    if (keys.empty() || keys.front().breakKey) return false;
+    codes = keys.front().codes;
     keys.pop_front();
     return true;
   }
-  bool inputAtHand() { return !arriving.empty(); }
   ConsoleStatus waitForInput() {
     log.push_back("wait");
     if (arriving.empty()) return ConsoleStatus::failure(99);  // would wait for ever
@@ -45,14 +55,9 @@ struct ScriptedOwner {
     arriving.pop_front();
     return ConsoleStatus::success();
   }
-  ConsoleStatus endWithBreak() {
-    keys.clear();
-    log.push_back("break");
-    return ConsoleStatus::breakPressed();
-  }
   std::size_t keysAtHand(std::size_t limit) const {
     std::size_t pauses = 0;
-    for (const TakenKey& key : keys) pauses += key.codes.hasSecond ? 2 : 1;
+    for (const Press& key : keys) pauses += key.codes.hasSecond ? 2 : 1;
     return std::min(pauses, limit);
   }
   ConsoleStatus release() { return ConsoleStatus::success(); }
@@ -65,12 +70,12 @@ struct ScriptedOwner {
 
 static_assert(console::ConsoleOwner<ScriptedOwner>);
 
-constexpr TakenKey kLetter = TakenKey::ofCodes({'a', 0, false});
-constexpr TakenKey kUp = TakenKey::ofCodes({0, 72, true});
+constexpr Press kLetter{{'a', 0, false}};
+constexpr Press kUp{{0, 72, true}};
 // Ctrl-@: its second code is 3, and no break key
-constexpr TakenKey kCtrlAt = TakenKey::ofCodes({0, 3, true});
-constexpr TakenKey kHeart = TakenKey::ofCodes({3, 0, false});  // U+2665, the PC's code 3
-constexpr TakenKey kBreakKey = TakenKey::breakPress();
+constexpr Press kCtrlAt{{0, 3, true}};
+constexpr Press kHeart{{3, 0, false}};  // U+2665, the PC's code 3
+constexpr Press kBreakKey{{}, true};
 
 using Console = console::BasicConsole<ScriptedOwner>;
 
@@ -92,22 +97,28 @@ TEST(Console, AKeyWithoutACharacterGivesTwoCodesTheSecondHeld) {
   EXPECT_EQ(screen.keysAtHand(10), 4u) << "the held code counts";
   EXPECT_EQ(screen.keysAtHand(1), 1u);
   EXPECT_EQ(readCodes(screen, 4), std::vector<int>({72, 'a', 0, 3}));
-  EXPECT_EQ(screen.ownerForTesting().log, std::vector<std::string>())
-      << "nothing waited or was flushed";
+  EXPECT_EQ(screen.ownerForTesting().log, std::vector<std::string>()) << "nothing waited";
 }
 
-TEST(Console, OutputIsSentBeforeARealWaitAndNotWhileKeysAreComing) {
+// Only with no key at hand does a read wait, and after the wait it looks at
+// what was noted first again.
+TEST(Console, AKeyIsWaitedForOnlyWhenNoneIsAtHand) {
   Console screen;
   ScriptedOwner& owner = screen.ownerForTesting();
-  owner.arriving = {kLetter};
-  ASSERT_TRUE(screen.writeLine("block").ok());
+  owner.arriving = {kLetter, kBreakKey};
   EXPECT_EQ(readCodes(screen, 1), std::vector<int>({'a'}));
-  EXPECT_EQ(owner.log, std::vector<std::string>({"line block", "wait"}))
-      << "a key was at hand: the output waits to go out with the next block";
+  EXPECT_EQ(owner.log, std::vector<std::string>({"wait"}));
   owner.log.clear();
   std::uint8_t code = 0;
-  EXPECT_EQ(screen.readKey(code).errorNumber, 99);
-  EXPECT_EQ(owner.log, std::vector<std::string>({"flush", "wait"}));
+  EXPECT_EQ(screen.readKey(code).kind, ConsoleStatus::Kind::breakKey);
+  EXPECT_EQ(owner.log, std::vector<std::string>({"wait", "break"}))
+      << "the break key that came in the wait ends it at once";
+}
+
+TEST(Console, ThePausesToComeReachTheOwner) {
+  Console screen;
+  screen.setPausesToCome(32768);
+  EXPECT_EQ(screen.ownerForTesting().pausesToCome, 32768u);
 }
 
 // The owner says which press is the break key; the codes never do.
@@ -118,7 +129,7 @@ TEST(Console, CodesOf3AreAnOrdinaryKeyAndOnlyTheBreakKeyBreaks) {
   EXPECT_EQ(screen.ownerForTesting().log, std::vector<std::string>());
 }
 
-TEST(Console, TheBreakKeyTakenAsAKeyEndsAtOnce) {
+TEST(Console, TheBreakKeyBehindAKeyEndsTheNextRead) {
   Console screen;
   screen.ownerForTesting().keys = {kLetter, kBreakKey, kLetter};
   std::uint8_t code = 0;

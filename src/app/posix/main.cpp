@@ -9,6 +9,7 @@
 
 #include "app/failure_report.h"
 #include "app/run_listing.h"
+#include "system/posix/held_signals.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   if (int error = reserveStandardDescriptors(); error != 0) {
+    sys::holdSignals();  // the end is chosen: the report's wait is not cut short
     app::writeFailureReport(error, app::Check::standardDescriptors);
     return error;
   }

@@ -24,13 +24,20 @@ ConsoleStatus DosConsoleOwner::writeLine(std::string_view text) {
 ConsoleStatus DosConsoleOwner::flush() { return ConsoleStatus::success(); }
 
 ConsoleStatus DosConsoleOwner::takeNoted() {
-  KeyWord head = 0;
-  if (vectors_.takeNoted() || (keyboard_.peek(head) && isControlC(head))) return endWithBreak();
+  if (vectors_.takeNoted() || breakKeyIsNext()) return endWithBreak();
   return ConsoleStatus::success();
 }
 
-bool DosConsoleOwner::takeKey(TakenKey& key) {
+// Ctrl-C is the break key once it is the next key, as DOS's own check finds
+// it at the head of the keyboard buffer.
+bool DosConsoleOwner::breakKeyIsNext() const {
+  KeyWord head = waitedFor_;
+  return (hasWaitedFor_ || keyboard_.peek(head)) && isControlC(head);
+}
+
+bool DosConsoleOwner::takeKey(KeyCodes& codes) {
   for (;;) {
+    if (breakKeyIsNext()) return false;
     KeyWord word = 0;
     if (hasWaitedFor_) {
       word = waitedFor_;
@@ -40,21 +47,8 @@ bool DosConsoleOwner::takeKey(TakenKey& key) {
     } else {
       return false;
     }
-    if (isControlC(word)) {
-      key = TakenKey::breakPress();
-      return true;
-    }
-    KeyCodes codes;
-    if (keyWordCodes(word, codes)) {
-      key = TakenKey::ofCodes(codes);
-      return true;
-    }
+    if (keyWordCodes(word, codes)) return true;
   }
-}
-
-bool DosConsoleOwner::inputAtHand() {
-  KeyWord head = 0;
-  return hasWaitedFor_ || keyboard_.peek(head);
 }
 
 ConsoleStatus DosConsoleOwner::waitForInput() {

@@ -31,18 +31,23 @@ class DosConsoleOwner {
   // Every line is on the screen once written: nothing waits.
   ConsoleStatus flush();
   ConsoleStatus takeNoted();
-  bool takeKey(TakenKey& key);
-  bool inputAtHand();
+  // The BIOS hands out one key at a time, taken when a pause asks for it:
+  // nothing is taken ahead, and the keys typed past the last pause stay in
+  // its buffer for the next program.
+  void setPausesToCome(std::uint64_t) {}
+  bool takeKey(KeyCodes& codes);
   // A blocking read of the BIOS's keyboard: a key, or the 0000h that
   // follows Ctrl-Break.
   ConsoleStatus waitForInput();
-  ConsoleStatus endWithBreak();
   [[nodiscard]] std::size_t keysAtHand(std::size_t limit) const;
   // Puts the vectors and the break check back; the screen keeps what was
   // written, with the cursor below it.
   ConsoleStatus release();
 
  private:
+  bool breakKeyIsNext() const;
+  ConsoleStatus endWithBreak();
+
   TextScreen screen_;
   BiosKeyboard keyboard_;
   BreakVectors vectors_;

@@ -10,6 +10,7 @@
 #include "console/key_decoder.h"
 #include "console/posix/retry.h"
 #include "console/posix/signals.h"
+#include "system/posix/held_signals.h"
 
 namespace console {
 namespace {
@@ -22,8 +23,13 @@ constexpr int kEscapeWaitMs = 50;
 // How long the terminal may take no output at the break key before what is
 // left is dropped: the user asked to get out, not to wait for it.
 constexpr int kBreakOutputWaitMs = 200;
+// How long it may take none once the run's end is chosen, with the signals
+// held: as long as the failure report's standard output is given.
+constexpr int kEndOutputWaitMs = 5000;
 
 }  // namespace
+
+KeyQueue<PosixConsoleOwner::kHeldKeys> PosixConsoleOwner::keys_;
 
 ConsoleStatus PosixConsoleOwner::start() { return begin(terminal_.open(kControllingTerminal)); }
 
@@ -36,6 +42,7 @@ ConsoleStatus PosixConsoleOwner::startForTesting(int fd) { return begin(terminal
 ConsoleStatus PosixConsoleOwner::begin(int terminalError) {
   if (terminalError != 0) return ConsoleStatus::failure(terminalError);
   started_ = true;
+  keys_.clear();
   if (int error = installSignalHandlers(terminal_.fd(), terminal_.saved()); error != 0) {
     return ConsoleStatus::failure(error);
   }
@@ -71,7 +78,7 @@ ConsoleStatus PosixConsoleOwner::makeRoomFor(std::size_t textBytes) {
   if (output_.waiting() + PcTerminalWriter::mostBytesFor(textBytes) <= kOutputCap) {
     return ConsoleStatus::success();
   }
-  ConsoleStatus status = flush(WhenStalled::waitWithSignalsInView, kOutputCap - kOutputPiece);
+  ConsoleStatus status = writeOut(WhenStalled::waitWithSignalsInView, kOutputCap - kOutputPiece);
   if (!status.ok()) dropOutput();
   offerAt_ = output_.waiting() + kOutputPiece;
   return status;
@@ -80,7 +87,7 @@ ConsoleStatus PosixConsoleOwner::makeRoomFor(std::size_t textBytes) {
 // The terminal takes what it has room for now, and the listing goes on
 // building: a flush that never waits.
 ConsoleStatus PosixConsoleOwner::offer() {
-  if (ConsoleStatus status = flush(WhenStalled::leaveTheRest); !status.ok()) {
+  if (ConsoleStatus status = writeOut(WhenStalled::leaveTheRest); !status.ok()) {
     dropOutput();
     return status;
   }
@@ -89,23 +96,27 @@ ConsoleStatus PosixConsoleOwner::offer() {
 }
 
 ConsoleStatus PosixConsoleOwner::flush() {
-  ConsoleStatus status = flush(WhenStalled::waitWithSignalsInView);
+  ConsoleStatus status = writeOut(WhenStalled::waitWithSignalsInView);
   dropOutput();
   return status;
 }
 
-bool PosixConsoleOwner::takeKey(TakenKey& key) {
-  if (keys_.empty()) decodeInput(true);
-  // Ctrl+C read as a key is the break key as SIGINT is: the keys typed
-  // before it go with the rest.
-  if (breakKeyRead_) {
-    key = TakenKey::breakPress();
-    return true;
-  }
-  KeyCodes codes;
-  if (!keys_.pop(codes)) return false;
-  key = TakenKey::ofCodes(codes);
+bool PosixConsoleOwner::takeKey(KeyCodes& codes) {
+  readWhatWaits();
+  if (anySignalNoted() || !keys_.pop(codes)) return false;
+  const std::uint64_t pauses = codes.hasSecond ? 2 : 1;
+  pausesToCome_ -= std::min(pausesToCome_, pauses);
   return true;
+}
+
+// While the last read took all it was given, more may wait: it is read now,
+// not once the keys in hand are used up, so that a break key typed behind
+// them is seen at once. Reads that find nothing end it; a failure is met
+// again by the next wait.
+void PosixConsoleOwner::readWhatWaits() {
+  while (lastReadFilled_ && !anySignalNoted() && readRoom() > 0) {
+    if (!readInput().ok()) lastReadFilled_ = false;
+  }
 }
 
 bool PosixConsoleOwner::inputAtHand() {
@@ -118,10 +129,22 @@ bool PosixConsoleOwner::inputAtHand() {
 }
 
 ConsoleStatus PosixConsoleOwner::waitForInput() {
+  if (anySignalNoted()) return ConsoleStatus::success();
+  // What was written must be on the screen before the program waits. While
+  // keys typed ahead are still coming nothing waits, and the blocks they
+  // pass go out together.
+  if (!inputAtHand()) {
+    if (ConsoleStatus flushed = flush(); !flushed.ok()) return flushed;
+    // A wait for the terminal to take the output takes the keys typed
+    // meanwhile, and notes the signals.
+    if (anySignalNoted() || !keys_.empty()) return ConsoleStatus::success();
+  }
   // Bytes left undecoded here are the start of a key press: the rest may
   // still come, for a short while.
   bool partialKey = inputStart_ < inputEnd_;
-  pollfd fds[2] = {{terminal_.fd(), POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
+  // With nothing more to take, only a signal is waited for.
+  const short wanted = readRoom() > 0 ? POLLIN : 0;
+  pollfd fds[2] = {{terminal_.fd(), wanted, 0}, {signalWakeFd(), POLLIN, 0}};
   int ready = ::poll(fds, 2, partialKey ? kEscapeWaitMs : -1);
   if (ready < 0) {
     return errno == EINTR ? ConsoleStatus::success() : ConsoleStatus::failure(errno);
@@ -139,12 +162,29 @@ ConsoleStatus PosixConsoleOwner::waitForInput() {
   return ConsoleStatus::success();
 }
 
+// How many bytes the next read may take: so few that every one of them is
+// needed by the pauses to come that the keys in hand do not end, which keeps
+// the keys typed past the last pause in the terminal for the shell. Before
+// each byte of a read of n, at most n - 1 key presses have been completed,
+// the one begun in an earlier read included, and a press ends two pauses at
+// most: n of half the pauses wanted are all needed. Near the end of a
+// listing that makes reads short; in the middle of one they are whole.
+std::size_t PosixConsoleOwner::readRoom() const {
+  const std::size_t inHand = keys_.pausesEnded(kHeldKeys * 2);
+  if (pausesToCome_ <= inHand) return 0;
+  const std::uint64_t wanted = pausesToCome_ - inHand;
+  const std::size_t room = std::min(kReadChunk, input_.size() - (inputEnd_ - inputStart_));
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(room, std::max<std::uint64_t>(1, wanted / 2)));
+}
+
 ConsoleStatus PosixConsoleOwner::readInput() {
   std::copy(input_.begin() + static_cast<std::ptrdiff_t>(inputStart_),
             input_.begin() + static_cast<std::ptrdiff_t>(inputEnd_), input_.begin());
   inputEnd_ -= inputStart_;
   inputStart_ = 0;
-  std::size_t room = std::min(kReadChunk, input_.size() - inputEnd_);
+  const std::size_t room = readRoom();
+  if (room == 0) return ConsoleStatus::success();
   ssize_t got = ::read(terminal_.fd(), input_.data() + inputEnd_, room);
   lastReadFilled_ = got == static_cast<ssize_t>(room);
   if (got > 0) {
@@ -158,30 +198,38 @@ ConsoleStatus PosixConsoleOwner::readInput() {
   return ConsoleStatus::failure(errno);
 }
 
+// Decodes every whole key press read. The keys beyond those held are
+// dropped, as the PC's full keyboard buffer drops them; the break key never
+// is, and what follows it is discarded at the break.
 void PosixConsoleOwner::decodeInput(bool moreMayFollow) {
-  while (!keys_.full() && inputStart_ < inputEnd_) {
+  while (inputStart_ < inputEnd_) {
     std::span<const std::uint8_t> pending(input_.data() + inputStart_, inputEnd_ - inputStart_);
     KeyDecodeResult result = decodeKey(pending, moreMayFollow);
     if (result.kind == KeyDecodeResult::Kind::needMore) break;
     inputStart_ += result.consumed;
     if (result.kind == KeyDecodeResult::Kind::breakKey) {
-      // What follows it is discarded at the break key.
-      breakKeyRead_ = true;
+      noteBreakKey();
+      inputStart_ = inputEnd_;
       break;
     }
     // Reports that are no key press (a key let go, a modifier alone) are skipped.
-    if (result.kind == KeyDecodeResult::Kind::key) keys_.push(result.codes);
+    if (result.kind == KeyDecodeResult::Kind::key && !keys_.full()) keys_.push(result.codes);
   }
   if (inputStart_ == inputEnd_) inputStart_ = inputEnd_ = 0;
 }
 
 ConsoleStatus PosixConsoleOwner::release() {
+  // The run ends now, with the status it has chosen: no signal may end it
+  // another way, from the first failure on, the console set up or not.
+  sys::holdSignals();
   if (!started_) return ConsoleStatus::success();
   started_ = false;
-  // The run ends now, with the status it has chosen: no signal may end it
-  // another way. Then the settings go back, and the handlers go, so none of
-  // them acts on the descriptor once it is closed or reused.
-  holdSignals();
+  // What the listing wrote goes out first, where the report will follow it;
+  // a terminal that takes none of it for a while does not hold up the end.
+  static_cast<void>(writeOut(WhenStalled::giveUpAfterEndWait));
+  dropOutput();
+  // Then the settings go back, and the handlers go, so none of them acts on
+  // the descriptor once it is closed or reused.
   int error = terminal_.restore();
   removeSignalHandlers();
   int closeError = terminal_.close();
@@ -189,13 +237,11 @@ ConsoleStatus PosixConsoleOwner::release() {
   return error == 0 ? ConsoleStatus::success() : ConsoleStatus::failure(error);
 }
 
-ConsoleStatus PosixConsoleOwner::endWithBreak() { return actOnBreak(false); }
-
 // `writeBlocked`: the terminal has stopped taking the output waiting for it.
 ConsoleStatus PosixConsoleOwner::actOnSignals(bool writeBlocked) {
   NotedSignals noted = takeNotedSignals();
   if (noted.resized) writer_.setColumns(terminal_.columns());
-  if (noted.breakKey || breakKeyRead_) return actOnBreak(writeBlocked);
+  if (noted.breakKey) return actOnBreak(writeBlocked);
   if (noted.suspend) return suspend();
   if (noted.resumed) {
     // Continued after a stop we did not ask for (kill -STOP): whoever ran in
@@ -208,19 +254,18 @@ ConsoleStatus PosixConsoleOwner::actOnSignals(bool writeBlocked) {
 ConsoleStatus PosixConsoleOwner::actOnBreak(bool writeBlocked) {
   // The run ends with the break key's status: a second Ctrl-C, or any other
   // signal, must not change it.
-  holdSignals();
+  sys::holdSignals();
   // Keys typed ahead die with the run, as in the PC's keyboard buffer.
   static_cast<void>(::tcflush(terminal_.fd(), TCIFLUSH));
   inputStart_ = inputEnd_ = 0;
   keys_.clear();
-  breakKeyRead_ = false;
   // What the listing wrote goes out before the "^C", unless the terminal
   // takes no output: then it is dropped, with what the terminal still holds,
   // and the "^C" is shown only if the terminal takes it within a short time.
   if (!writeBlocked) {
     char* place = output_.buildPlace();
     output_.keepBuilt(place, writer_.writeLine("^C", place));
-    if (flush(WhenStalled::giveUpAfterBreakWait).ok()) {
+    if (writeOut(WhenStalled::giveUpAfterBreakWait).ok()) {
       dropOutput();
       return ConsoleStatus::breakPressed();
     }
@@ -228,7 +273,7 @@ ConsoleStatus PosixConsoleOwner::actOnBreak(bool writeBlocked) {
   dropOutput();
   static_cast<void>(::tcflush(terminal_.fd(), TCOFLUSH));
   output_.append(kBreakEcho);
-  static_cast<void>(flush(WhenStalled::giveUpAfterBreakWait));
+  static_cast<void>(writeOut(WhenStalled::giveUpAfterBreakWait));
   dropOutput();
   return ConsoleStatus::breakPressed();
 }
@@ -248,7 +293,7 @@ ConsoleStatus PosixConsoleOwner::suspend() {
 
 // Writes out what is waiting, until no more than `leaveWaiting` is left;
 // when the terminal takes nothing for now, does as `whenStalled` says.
-ConsoleStatus PosixConsoleOwner::flush(WhenStalled whenStalled, std::size_t leaveWaiting) {
+ConsoleStatus PosixConsoleOwner::writeOut(WhenStalled whenStalled, std::size_t leaveWaiting) {
   while (output_.waiting() > leaveWaiting) {
     std::size_t part = output_.nextPartSize();
     ssize_t written =
@@ -263,34 +308,42 @@ ConsoleStatus PosixConsoleOwner::flush(WhenStalled whenStalled, std::size_t leav
       // A terminal that takes nothing has gone away; asking again would spin.
       if (error != EAGAIN) return ConsoleStatus::failure(error);
     }
-    if (whenStalled == WhenStalled::leaveTheRest) break;
-    ConsoleStatus status = whenStalled == WhenStalled::waitWithSignalsInView
-                               ? waitUntilWritable()
-                               : waitWritableForBreak();
+    ConsoleStatus status = ConsoleStatus::success();
+    switch (whenStalled) {
+      case WhenStalled::leaveTheRest: return ConsoleStatus::success();
+      case WhenStalled::waitWithSignalsInView: status = waitUntilWritable(); break;
+      case WhenStalled::giveUpAfterBreakWait:
+        status = waitWritableWithin(kBreakOutputWaitMs);
+        break;
+      case WhenStalled::giveUpAfterEndWait: status = waitWritableWithin(kEndOutputWaitMs); break;
+    }
     if (!status.ok()) return status;
   }
   return ConsoleStatus::success();
 }
 
 // The terminal takes no output for now: waits until it does, acting on the
-// signals noted meanwhile.
+// signals noted meanwhile, and taking the keys typed meanwhile, so that a
+// break key sent as a key sequence is seen too.
 ConsoleStatus PosixConsoleOwner::waitUntilWritable() {
-  pollfd fds[2] = {{terminal_.fd(), POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
+  const short events = static_cast<short>(POLLOUT | (readRoom() > 0 ? POLLIN : 0));
+  pollfd fds[2] = {{terminal_.fd(), events, 0}, {signalWakeFd(), POLLIN, 0}};
   if (::poll(fds, 2, -1) < 0) {
     return errno == EINTR ? ConsoleStatus::success() : ConsoleStatus::failure(errno);
   }
-  if (fds[1].revents != 0) {
-    drainSignalWakeFd();
-    return actOnSignals(true);
+  if ((fds[0].revents & POLLIN) != 0) {
+    if (ConsoleStatus read = readInput(); !read.ok()) return read;
   }
+  if (fds[1].revents != 0) drainSignalWakeFd();
+  if (anySignalNoted()) return actOnSignals(true);
   // Writable, or an error the next write reports.
   return ConsoleStatus::success();
 }
 
-// At the break key: the terminal has kBreakOutputWaitMs to take output again.
-ConsoleStatus PosixConsoleOwner::waitWritableForBreak() {
+// The run is ending: the terminal has `milliseconds` to take output again.
+ConsoleStatus PosixConsoleOwner::waitWritableWithin(int milliseconds) {
   pollfd writable{terminal_.fd(), POLLOUT, 0};
-  int ready = ::poll(&writable, 1, kBreakOutputWaitMs);
+  int ready = ::poll(&writable, 1, milliseconds);
   if (ready == 0) return ConsoleStatus::failure(ETIMEDOUT);
   if (ready < 0 && errno != EINTR) return ConsoleStatus::failure(errno);
   return ConsoleStatus::success();

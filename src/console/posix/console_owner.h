@@ -10,18 +10,24 @@
 // waits, the listing waits for the terminal only until it has taken a piece,
 // and builds on: the terminal always has output in hand, and the listing is
 // never far ahead. A terminal that stops taking output is waited for with
-// the signals in view, so the break key and Ctrl-Z still act.
+// the signals and the keyboard in view, so the break key and Ctrl-Z still act.
 //
-// Input is decoded into key presses as it is read; a key press whose bytes
-// have not all come yet waits for them in the input buffer. The break key is
-// SIGINT, which the terminal makes of Ctrl-C; a terminal that sends Ctrl+C as
-// a key sequence instead (the CSI u form, modifyOtherKeys) gives the same
-// break key, noted once read and acted on as SIGINT is.
+// Input is decoded into key presses as it is read, all of it: a key press
+// whose bytes have not all come yet waits for them in the input buffer, and
+// the keys beyond the kHeldKeys in hand are dropped, as the PC's full
+// keyboard buffer drops them. The terminal is read no further than the
+// pauses to come can use, so keys typed past the last pause stay in its
+// queue for the shell; while reads find more waiting, they go on without a
+// wait, so a break key typed behind many keys is seen at once. The break
+// key is SIGINT, which the terminal makes of Ctrl-C, and Ctrl+C sent as a
+// key sequence (the CSI u form, modifyOtherKeys): that is noted as SIGINT
+// is, and both are acted on in one place, actOnSignals.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "console/console_status.h"
@@ -60,18 +66,18 @@ class PosixConsoleOwner {
     return output_.waiting() >= offerAt_ ? offer() : ConsoleStatus::success();
   }
   ConsoleStatus flush();
-  // Asked before every line and key: when nothing was noted, two loads.
+  // Asked before every line and key: when nothing was noted, one load.
   ConsoleStatus takeNoted() {
-    return anySignalNoted() || breakKeyRead_ ? actOnSignals(false) : ConsoleStatus::success();
+    return anySignalNoted() ? actOnSignals(false) : ConsoleStatus::success();
   }
-  bool takeKey(TakenKey& key);
-  bool inputAtHand();
+  void setPausesToCome(std::uint64_t count) { pausesToCome_ = count; }
+  bool takeKey(KeyCodes& codes);
   ConsoleStatus waitForInput();
-  ConsoleStatus endWithBreak();
   std::size_t keysAtHand(std::size_t limit) const { return keys_.pausesEnded(limit); }
-  // Puts the terminal's settings and the signals back and closes the
-  // terminal; fails when the settings cannot be put back (or the terminal
-  // not closed).
+  // Holds the signals, writes out what is kept while the terminal takes some
+  // of it within kEndOutputWaitMs, puts the terminal's settings and the
+  // signals back and closes the terminal; fails when the settings cannot be
+  // put back (or the terminal not closed).
   ConsoleStatus release();
 
   // While keys typed ahead carry the listing on, the terminal is offered the
@@ -80,6 +86,9 @@ class PosixConsoleOwner {
   // A terminal slower than the listing: no more than this waits; at it the
   // listing waits until the terminal has taken a piece.
   static constexpr std::size_t kOutputCap = std::size_t{64} * 1024;
+  // The keys typed ahead the console holds: as many as a vote file of 32,767
+  // records, the most the PC's listing took, has pauses.
+  static constexpr std::size_t kHeldKeys = 32768;
 
  private:
   // What a write does when the terminal takes nothing for the moment.
@@ -87,21 +96,25 @@ class PosixConsoleOwner {
     waitWithSignalsInView,  // wait as long as it takes, acting on the signals
     leaveTheRest,           // go on; the rest waits for the next write
     giveUpAfterBreakWait,   // wait kBreakOutputWaitMs at most, then fail
+    giveUpAfterEndWait,     // wait kEndOutputWaitMs at most, then fail
   };
 
   ConsoleStatus begin(int terminalError);
   ConsoleStatus actOnSignals(bool writeBlocked);
   ConsoleStatus actOnBreak(bool writeBlocked);
   ConsoleStatus suspend();
-  ConsoleStatus flush(WhenStalled whenStalled, std::size_t leaveWaiting = 0);
+  ConsoleStatus writeOut(WhenStalled whenStalled, std::size_t leaveWaiting = 0);
   ConsoleStatus writeLineInPieces(std::string_view text);
   ConsoleStatus makeRoomFor(std::size_t textBytes);
   ConsoleStatus offer();
   ConsoleStatus waitUntilWritable();
-  ConsoleStatus waitWritableForBreak();
+  ConsoleStatus waitWritableWithin(int milliseconds);
   void dropOutput();
-  void decodeInput(bool moreMayFollow);
+  bool inputAtHand();
+  std::size_t readRoom() const;
+  void readWhatWaits();
   ConsoleStatus readInput();
+  void decodeInput(bool moreMayFollow);
 
   Terminal terminal_;
   PcTerminalWriter writer_;
@@ -119,8 +132,11 @@ class PosixConsoleOwner {
   std::size_t inputStart_ = 0;  // the first byte not yet decoded
   std::size_t inputEnd_ = 0;
   bool lastReadFilled_ = false;  // the last read took all the room it was given
-  KeyQueue<256> keys_;
-  bool breakKeyRead_ = false;  // Ctrl+C read as a key sequence, not yet acted on
+  // In static storage, taken at exec: too large for the run's stack, and the
+  // process has one controlling terminal, whose console this is.
+  static KeyQueue<kHeldKeys> keys_;
+  // The pauses still to come, less the codes of the keys already given out.
+  std::uint64_t pausesToCome_ = std::numeric_limits<std::uint64_t>::max();
   bool started_ = false;
 };
 

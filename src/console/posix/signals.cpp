@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "console/posix/retry.h"
+#include "system/posix/held_signals.h"
 
 namespace console {
 
@@ -42,14 +43,12 @@ constexpr int kEndingSignals[] = {
     SIGSTKFLT,
 #endif
 };
-// The program's own crash, or a kill that says it crashed.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
 
 // The actions found at start, put back at the end; a fault goes on to the
 // one found for it (the default, or a sanitizer's report).
 struct sigaction gFound[NSIG];
 sigset_t gInstalled;  // every signal with a handler of ours
-sigset_t gHeld;       // those that holdSignals blocks: all but the crash signals
+sigset_t gHeld;       // those blocked while a handler runs: all but the crash signals
 
 // Room for a crash handler to run on when the stack itself has overflowed.
 alignas(16) char gAlternateStack[64 * 1024];
@@ -60,9 +59,28 @@ void forEachEndingSignal(Action action) {
   for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) action(signalNumber);
 }
 
-// Puts the saved settings back at once; async-signal-safe.
+// Whether the process's group holds the terminal, so that its settings are
+// ours to put back. Stopped, or continued in the background, the shell holds
+// it in settings of its own, which stay: the terminal was put back when the
+// job stopped, and a tcsetattr from the background would only stop the
+// process again with SIGTTOU. A terminal with no foreground group, or one
+// that is not the controlling terminal, has no job control to ask.
+// Async-signal-safe.
+bool holdsTheTerminal() {
+  const pid_t foreground = ::tcgetpgrp(gTtyFd);
+  if (foreground < 0) return errno == ENOTTY;
+  return foreground == 0 || foreground == ::getpgrp();
+}
+
+// Puts the saved settings back at once, where they are the process's to put
+// back; async-signal-safe. (The shell can take the terminal between the look
+// and the call: the process then stops until it is continued, as it would
+// have without the look.)
 void restoreSavedModesNow() {
-  if (gSaved != nullptr && gTtyFd >= 0) static_cast<void>(::tcsetattr(gTtyFd, TCSANOW, gSaved));
+  if (gSaved == nullptr || gTtyFd < 0) return;
+  const int savedErrno = errno;
+  if (holdsTheTerminal()) static_cast<void>(::tcsetattr(gTtyFd, TCSANOW, gSaved));
+  errno = savedErrno;
 }
 
 void wake() {
@@ -167,7 +185,7 @@ int installAll() {
     if (failed == 0) failed = installEnding(signalNumber);
   });
   if (failed != 0) return failed;
-  for (int signalNumber : kCrashSignals) {
+  for (int signalNumber : sys::kCrashSignals) {
     if (int error = installCrash(signalNumber); error != 0) return error;
   }
   return provideAlternateStack();
@@ -196,8 +214,6 @@ int installSignalHandlers(int ttyFd, const termios* saved) {
   // Exec keeps the mask: a signal the parent blocked would never be seen.
   return ::sigprocmask(SIG_UNBLOCK, &gInstalled, nullptr) == 0 ? 0 : errno;
 }
-
-void holdSignals() { static_cast<void>(::sigprocmask(SIG_BLOCK, &gHeld, nullptr)); }
 
 void removeSignalHandlers() {
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
@@ -232,6 +248,11 @@ NotedSignals takeNotedSignals() {
   noted.resumed = take(gResumed);
   noted.resized = take(gResized);
   return noted;
+}
+
+void noteBreakKey() {
+  gBreakKey = 1;
+  gAnySignalNoted = 1;
 }
 
 namespace {

@@ -31,10 +31,6 @@ struct NotedSignals {
 // restore; `saved` must outlive the handlers. An ending signal found ignored
 // (nohup) stays ignored. Returns 0 or an errno.
 [[nodiscard]] int installSignalHandlers(int ttyFd, const termios* saved);
-// The run's end is chosen: from now on no signal sent to the process changes
-// how it ends. Blocks every handled signal but those of a crash; they stay
-// blocked until the process ends, or the handlers are installed again.
-void holdSignals();
 // Puts back the actions the handlers replaced and closes the self-pipe.
 void removeSignalHandlers();
 
@@ -50,6 +46,9 @@ inline bool anySignalNoted() { return gAnySignalNoted != 0; }
 // What has been noted since the last call; clears the notes. Costs no system
 // call, so it can be asked before every console operation.
 NotedSignals takeNotedSignals();
+// Ctrl+C read from the terminal as a key sequence: the break key, noted as
+// SIGINT is, so that both take the one way to the run's end.
+void noteBreakKey();
 
 // Takes the terminal as job-control programs do: while the process group
 // is not the foreground group of `ttyFd`, its controlling terminal, stops

@@ -143,18 +143,18 @@ ConsoleStatus WindowsConsoleOwner::clearScreen() {
   // The text written from now on takes the cleared screen's colours, as the
   // PC's text takes the colours of the cells it is written in.
   colours_ = static_cast<WORD>(colours & kColourBits & ~kBlink);
-  if (ConsoleStatus blanked = blankWindow(); !blanked.ok()) return blanked;
+  if (ConsoleStatus blanked = blankRows(0, area_.rows); !blanked.ok()) return blanked;
   if (!::SetConsoleTextAttribute(screen_, colours_)) return lastFailure();
   cursor_.home();
   row_ = 0;
   return putCursor(0, 0);
 }
 
-// The window's rows only, across the buffer's width: the history above and
-// below them stays.
-ConsoleStatus WindowsConsoleOwner::blankWindow() {
-  const auto cells = static_cast<DWORD>(area_.bufferColumns) * static_cast<DWORD>(area_.rows);
-  const COORD top{0, area_.top};
+// `count` of the window's rows from its row `first`, across the buffer's
+// width, in the text's colours: the history above and below them stays.
+ConsoleStatus WindowsConsoleOwner::blankRows(SHORT first, SHORT count) {
+  const auto cells = static_cast<DWORD>(area_.bufferColumns) * static_cast<DWORD>(count);
+  const COORD top{0, static_cast<SHORT>(area_.top + first)};
   DWORD done = 0;
   if (!::FillConsoleOutputCharacterW(screen_, L' ', cells, top, &done) ||
       !::FillConsoleOutputAttribute(screen_, colours_, cells, top, &done)) {
@@ -221,12 +221,12 @@ ConsoleStatus WindowsConsoleOwner::takeNoted() {
   if (takeBreakNoted()) return endWithBreak();
   // A Ctrl-C typed is the break key once it is the next key, as the PC's
   // break check finds it at the head of the keyboard buffer: behind keys
-  // typed before it, it waits for them.
-  if (!nextPressAtHand() && inputAtHand()) {
+  // typed before it, it waits for them. Records that are no press (a key
+  // let go) are read past to find the next one.
+  while (!nextPressAtHand() && inputAtHand()) {
     if (ConsoleStatus status = readRecords(); !status.ok()) return status;
-    nextPressAtHand();
   }
-  if (pressesLeft_ > 0 && press_.breakKey) return endWithBreak();
+  if (breakKeyIsNext()) return endWithBreak();
   if (newSize_) return takeNewSize();
   return ConsoleStatus::success();
 }
@@ -239,10 +239,14 @@ bool WindowsConsoleOwner::nextPressAtHand() {
   return true;
 }
 
-bool WindowsConsoleOwner::takeKey(TakenKey& key) {
-  if (!nextPressAtHand()) return false;
+bool WindowsConsoleOwner::breakKeyIsNext() { return nextPressAtHand() && press_.breakKey; }
+
+bool WindowsConsoleOwner::takeKey(KeyCodes& codes) {
+  if (!nextPressAtHand() || press_.breakKey) return false;
   --pressesLeft_;
-  key = press_;
+  codes = press_.codes;
+  const std::uint64_t pauses = codes.hasSecond ? 2 : 1;
+  pausesToCome_ -= std::min(pausesToCome_, pauses);
   return true;
 }
 
@@ -266,6 +270,14 @@ bool WindowsConsoleOwner::inputAtHand() {
 }
 
 ConsoleStatus WindowsConsoleOwner::waitForInput() {
+  // A Ctrl-C at the head is acted on at the next takeNoted.
+  if (breakKeyIsNext()) return ConsoleStatus::success();
+  // What was written must be on the screen before the program waits. While
+  // keys typed ahead are still coming nothing waits, and the blocks they
+  // pass go out together.
+  if (!inputAtHand()) {
+    if (ConsoleStatus flushed = flush(); !flushed.ok()) return flushed;
+  }
   const HANDLE waitFor[2] = {keyboard_, breakNotedEvent()};
   DWORD woken = ::WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
   if (woken == WAIT_FAILED) return lastFailure();
@@ -274,13 +286,15 @@ ConsoleStatus WindowsConsoleOwner::waitForInput() {
 }
 
 // Takes what input waits, the records before it all taken: it does not wait
-// when called with input at hand.
+// when called with input at hand. A record holds at most one key press (its
+// repeats aside), of two codes at most, so no more records are read than
+// half the pauses to come: every one of them is needed, and the keys typed
+// past the last pause stay in the console's input.
 ConsoleStatus WindowsConsoleOwner::readRecords() {
+  const auto wanted = std::max<std::uint64_t>(1, pausesToCome_ / 2);
+  const auto count = static_cast<DWORD>(std::min<std::uint64_t>(records_.size(), wanted));
   DWORD read = 0;
-  if (!::ReadConsoleInputW(keyboard_, records_.data(), static_cast<DWORD>(records_.size()),
-                           &read)) {
-    return lastFailure();
-  }
+  if (!::ReadConsoleInputW(keyboard_, records_.data(), count, &read)) return lastFailure();
   recordStart_ = 0;
   recordEnd_ = read;
   return ConsoleStatus::success();
@@ -358,10 +372,10 @@ ConsoleStatus WindowsConsoleOwner::keepColumnAfterLineFeed(SHORT column) {
 // up, those that come in are blank in the text's colours, and the cursor
 // stands `rows` - 1 rows above the last, in `column`.
 ConsoleStatus WindowsConsoleOwner::scrollRows(SHORT rows, SHORT column) {
-  const auto right = static_cast<SHORT>(area_.bufferColumns - 1);
-  const auto bottom = static_cast<SHORT>(area_.top + area_.rows - 1);
-  const SMALL_RECT window{0, area_.top, right, bottom};
   if (rows < area_.rows) {
+    const auto right = static_cast<SHORT>(area_.bufferColumns - 1);
+    const auto bottom = static_cast<SHORT>(area_.top + area_.rows - 1);
+    const SMALL_RECT window{0, area_.top, right, bottom};
     const SMALL_RECT kept{0, static_cast<SHORT>(area_.top + rows), right, bottom};
     CHAR_INFO blank{};
     blank.Char.UnicodeChar = L' ';
@@ -369,14 +383,19 @@ ConsoleStatus WindowsConsoleOwner::scrollRows(SHORT rows, SHORT column) {
     if (!::ScrollConsoleScreenBufferW(screen_, &kept, &window, COORD{0, area_.top}, &blank)) {
       return lastFailure();
     }
-  } else if (ConsoleStatus blanked = blankWindow(); !blanked.ok()) {
-    return blanked;
   }
-  return putCursor(column, static_cast<SHORT>(area_.rows - rows));
+  // The scroll fills only the rows of `kept` that the move leaves: past half
+  // the window, the rows between the kept rows' new place and their old one
+  // would keep their text. The rows that come in are blanked here.
+  const auto firstNew = static_cast<SHORT>(area_.rows - rows);
+  if (ConsoleStatus blanked = blankRows(firstNew, rows); !blanked.ok()) return blanked;
+  return putCursor(column, firstNew);
 }
 
 ConsoleStatus WindowsConsoleOwner::release() {
   if (!started_) return ConsoleStatus::success();
+  // What the listing wrote goes out first, where a report will follow it.
+  static_cast<void>(flush());
   started_ = false;
   setRunEnding(true);
   // The close path puts the console back too: held, only one of them does,

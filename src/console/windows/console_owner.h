@@ -6,11 +6,12 @@
 // that Ctrl-C comes as the key record it is, in order with the keys typed
 // around it (the PC's break check sees it when it reaches the head of the
 // keyboard buffer); Ctrl-Break still comes as a control event (see
-// ctrl_events.h); buffer-size events as input. Output with the console's own
-// handling of the bell, backspace, carriage return and line feed, and
-// neither its wrap at the last column nor virtual-terminal processing: the
-// writer ends a full row itself, at once, as the PC does (the wrap of
-// virtual-terminal processing waits for the next glyph).
+// ctrl_events.h), and its own key records, where a console gives them, are
+// read as Ctrl-C's are; buffer-size events as input. Output with the
+// console's own handling of the bell, backspace, carriage return and line
+// feed, and neither its wrap at the last column nor virtual-terminal
+// processing: the writer ends a full row itself, at once, as the PC does
+// (the wrap of virtual-terminal processing waits for the next glyph).
 //
 // The screen is the console's window, not its buffer: a default console
 // keeps thousands of rows of history above and below it. The listing clears
@@ -21,14 +22,20 @@
 // console's own scroll does that.
 //
 // Output is kept in one batch (output_batch.h) and written out when the
-// console is about to wait for a key, once kOutputLimit characters are waiting, at the end, at
-// the break key and before a failure is reported.
+// console is about to wait for a key, once kOutputLimit characters are
+// waiting, at the end, at the break key and before a failure is reported.
+//
+// Key records are read no further than the pauses to come can use, so that
+// the keys typed past the last pause stay in the console's input for the
+// program that reads it next.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "console/console_status.h"
@@ -66,13 +73,12 @@ class WindowsConsoleOwner {
   // Acts on Ctrl-Break, on a Ctrl-C that is the next key typed, and on a
   // new size of the screen.
   ConsoleStatus takeNoted();
-  bool takeKey(TakenKey& key);
-  bool inputAtHand();
+  void setPausesToCome(std::uint64_t count) { pausesToCome_ = count; }
+  bool takeKey(KeyCodes& codes);
   ConsoleStatus waitForInput();
-  ConsoleStatus endWithBreak();
   std::size_t keysAtHand(std::size_t limit) const;
-  // Puts the modes and the colours back and closes the console. The control
-  // handler stays until the process exits.
+  // Writes out what is kept, puts the modes and the colours back and closes
+  // the console. The control handler stays until the process exits.
   ConsoleStatus release();
 
  private:
@@ -87,7 +93,7 @@ class WindowsConsoleOwner {
   ConsoleStatus openAndSave();
   void takeScreen(const CONSOLE_SCREEN_BUFFER_INFO& info);
   ConsoleStatus takeNewSize();
-  ConsoleStatus blankWindow();
+  ConsoleStatus blankRows(SHORT first, SHORT count);
   ConsoleStatus write(std::string_view text);
   ConsoleStatus lineEnd();
   ConsoleStatus lineFeed(SHORT column);
@@ -96,8 +102,11 @@ class WindowsConsoleOwner {
   ConsoleStatus keepColumnAfterLineFeed(SHORT column);
   ConsoleStatus scrollRows(SHORT rows, SHORT column);
   bool nextPressAtHand();
+  bool breakKeyIsNext();
+  bool inputAtHand();
   ConsoleStatus readRecords();
   void takeRecord(const INPUT_RECORD& record);
+  ConsoleStatus endWithBreak();
 
   static constexpr std::size_t kRecordChunk = 128;
   // Output is flushed once this many characters wait.
@@ -120,7 +129,9 @@ class WindowsConsoleOwner {
   std::size_t recordEnd_ = 0;
   TakenKey press_;            // the press of the key record being taken
   unsigned pressesLeft_ = 0;  // its repeat count, less the presses taken
-  bool newSize_ = false;      // a buffer-size event, not yet acted on
+  // The pauses still to come, less the codes of the keys already given out.
+  std::uint64_t pausesToCome_ = std::numeric_limits<std::uint64_t>::max();
+  bool newSize_ = false;  // a buffer-size event, not yet acted on
   bool started_ = false;
 };
 

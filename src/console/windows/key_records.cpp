@@ -170,6 +170,9 @@ std::optional<TakenKey> keyRecordPress(const KEY_EVENT_RECORD& record, DeadKeyTe
     return std::nullopt;
   }
   if (isModifierOrLock(virtualKey)) return std::nullopt;
+  // Ctrl-Break's own key: the console may put its records in the input
+  // buffer beside the control event, or (wine's) instead of it.
+  if (virtualKey == VK_CANCEL) return TakenKey::breakPress();
   const DWORD state = record.dwControlKeyState;
   Modifiers modifiers = modifiersOf(state);
   // With Alt held, the keypad's digits make up that character: on their own

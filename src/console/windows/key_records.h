@@ -19,13 +19,13 @@ using DeadKeyTest = bool (*)(WORD virtualKey);
 bool isDeadKeyOnLayout(WORD virtualKey);
 
 // One press of the key in `record` (its repeat count aside): the break key
-// for the Ctrl-C key, the codes of any other, or nothing for a record that
-// is no press on the PC: a key let go, a modifier or lock key alone, a dead
-// key, a keypad digit typed with Alt held (the character comes with Alt's
-// release), or the first half of a character outside the Basic
-// Multilingual Plane. A punctuation key (VK_OEM_*) whose record has no
-// character is dead unless Ctrl or Alt is held (AltGr counts as neither);
-// with them held, `isDeadKey` decides.
+// for the Ctrl-C key and for Ctrl-Break's own (VK_CANCEL), the codes of any
+// other, or nothing for a record that is no press on the PC: a key let go,
+// a modifier or lock key alone, a dead key, a keypad digit typed with Alt
+// held (the character comes with Alt's release), or the first half of a
+// character outside the Basic Multilingual Plane. A punctuation key
+// (VK_OEM_*) whose record has no character is dead unless Ctrl or Alt is
+// held (AltGr counts as neither); with them held, `isDeadKey` decides.
 std::optional<TakenKey> keyRecordPress(const KEY_EVENT_RECORD& record,
                                        DeadKeyTest isDeadKey = isDeadKeyOnLayout);
 

@@ -181,6 +181,18 @@ TEST_F(ListingTest, TheHeartTypedAheadIsAKeyAtTheHeadOfTheBufferToo) {
   EXPECT_TRUE(result.logged("keys-left 0"));
 }
 
+// The BIOS hands out one key at a time, taken when a pause asks for it: the
+// keys typed past the last pause stay in its buffer for the next program.
+TEST_F(ListingTest, KeysTypedPastTheLastPauseStayInTheBuffer) {
+  box.writeVoteFile(test_support::numberedRecords(2));
+  // 'a' ends the first pause and Up, two codes, the second; "ls" and Enter
+  // are the next program's.
+  RunResult result = run({"typed 1E61 48E0 266C 1F73 1C0D"});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(0u, result.pauses.size());
+  EXPECT_TRUE(result.logged("keys-left 3"));
+}
+
 TEST_F(ListingTest, NoVoteFileEndsWith8AndABlankScreen) {
   RunResult result = run({});
   EXPECT_EQ(8, result.status);

@@ -369,6 +369,14 @@ bool PtySession::launch(const LaunchOptions& options, std::string& error) {
   }
 
   sessionLeader_ = child;
+  if (options.keepTerminalInput) {
+    heldSlave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (heldSlave_ < 0) {
+      error = std::string("holding the terminal: ") + std::strerror(errno);
+      killAndReap();
+      return false;
+    }
+  }
   closeFd(reports.write);
   closeFd(commands.read);
   stdoutPipe_ = streams.takePipe();
@@ -441,8 +449,29 @@ void PtySession::killAndReap() {
   }
   closeFd(jobReports_);
   closeFd(stdoutPipe_);
+  closeFd(heldSlave_);
   closeFd(master_);
   if (screen_) screen_->master = -1;
+}
+
+std::string PtySession::inputLeftOnTerminal() {
+  std::string left;
+  termios modes{};
+  if (heldSlave_ < 0 || ::tcgetattr(heldSlave_, &modes) != 0) return left;
+  // Read as it lies, whatever line editing the settings put back would do.
+  termios asItLies = modes;
+  asItLies.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  asItLies.c_cc[VMIN] = 0;
+  asItLies.c_cc[VTIME] = 0;
+  ::tcsetattr(heldSlave_, TCSANOW, &asItLies);
+  char buffer[256];
+  for (ssize_t got; (got = ::read(heldSlave_, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    left.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::tcsetattr(heldSlave_, TCSANOW, &modes);
+  return left;
 }
 
 // ---------------------------------------------------------------- input

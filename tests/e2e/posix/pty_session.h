@@ -110,6 +110,10 @@ struct LaunchOptions {
   // Drop to this user and group (setgroups, setgid, setuid) before exec.
   std::optional<uid_t> userId;
   std::optional<gid_t> groupId;
+  // Hold the terminal open beside the program, as the shell it returns to
+  // does, so that what it leaves unread in the terminal's input is still
+  // there once it has ended: see inputLeftOnTerminal().
+  bool keepTerminalInput = false;
 };
 
 class PtySession {
@@ -186,6 +190,10 @@ class PtySession {
   // the terminal back from a stopped job; false with errno on failure.
   bool setTerminalModes(const termios& modes) const;
   pid_t programPid() const { return programPid_; }
+  // What the program left unread in the terminal's input, read once it has
+  // ended, as the shell would read it next (LaunchOptions::keepTerminalInput
+  // only).
+  std::string inputLeftOnTerminal();
 
  private:
   PtySession() = default;
@@ -203,6 +211,7 @@ class PtySession {
   void noteWakeUp(int signal = 0);  // 0: keys typed
 
   int master_ = -1;
+  int heldSlave_ = -1;    // keepTerminalInput: the terminal, held open
   int stdoutPipe_ = -1;   // read end, StandardOutput::pipe
   int jobReports_ = -1;   // read end, reports from the job-control parent
   int jobCommands_ = -1;  // write end, commands to it

@@ -4,12 +4,17 @@
 // whatever happens to the report: never death by a signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
+#include "launcher.h"
 #include "process_wait.h"
 #include "session_checks.h"
 #include "vote_fixture.h"
@@ -66,6 +71,35 @@ class ReportOutputTest : public ::testing::Test {
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0) << std::strerror(errno);
     pipe.read = fds[0];
     pipe.write = fds[1];
+  }
+
+  // A pipe whose write end is non-blocking (the flag is shared with whoever
+  // made it so), filled to the brim: `filler` is what it holds.
+  void openFullPipe(std::string& filler) {
+    ASSERT_NO_FATAL_FAILURE(openPipe());
+    ASSERT_EQ(::fcntl(pipe.write, F_SETFL, ::fcntl(pipe.write, F_GETFL) | O_NONBLOCK), 0);
+    const std::string chunk(4096, 'f');
+    for (;;) {
+      ssize_t written = ::write(pipe.write, chunk.data(), chunk.size());
+      if (written <= 0) break;
+      filler.append(chunk, 0, static_cast<std::size_t>(written));
+    }
+    ASSERT_EQ(errno, EAGAIN);
+  }
+
+  // Everything the pipe gives until its end.
+  std::string drainPipe() {
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipe.read, buffer, sizeof buffer)) != 0;) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        ADD_FAILURE() << std::strerror(errno);
+        break;
+      }
+      output.append(buffer, static_cast<std::size_t>(got));
+    }
+    return output;
   }
 
   // At the first pause the second record is cut off; the key that ends the
@@ -125,16 +159,8 @@ TEST_F(ReportOutputTest, PipeWithNoReaderBeforeTheStartFailsTheWriteInsteadOfKil
 // whoever made it so): the program waits for room, and the report arrives
 // whole once the reader drains the pipe.
 TEST_F(ReportOutputTest, FullNonBlockingPipeTakesTheReportOnceDrained) {
-  ASSERT_NO_FATAL_FAILURE(openPipe());
-  ASSERT_EQ(::fcntl(pipe.write, F_SETFL, ::fcntl(pipe.write, F_GETFL) | O_NONBLOCK), 0);
   std::string filler;
-  const std::string chunk(4096, 'f');
-  for (;;) {
-    ssize_t written = ::write(pipe.write, chunk.data(), chunk.size());
-    if (written <= 0) break;
-    filler.append(chunk, 0, static_cast<std::size_t>(written));
-  }
-  ASSERT_EQ(errno, EAGAIN);
+  ASSERT_NO_FATAL_FAILURE(openFullPipe(filler));
   LaunchOptions options = directory.listing();
   options.standardOutput = StandardOutput::descriptor;
   options.standardOutputDescriptor = pipe.write;
@@ -144,19 +170,68 @@ TEST_F(ReportOutputTest, FullNonBlockingPipeTakesTheReportOnceDrained) {
   pid_t program = session->programPid();
   ASSERT_TRUE(session->waitFor(
       [&](const PtySession&) { return session->hasExited() || pollsWithTimeout(program); }));
-  std::string output;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe.read, buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    ASSERT_GT(got, 0) << std::strerror(errno);
-    output.append(buffer, static_cast<std::size_t>(got));
-  }
+  const std::string output = drainPipe();
   EXPECT_TRUE(endsWith(*session, ExitStatus::exitedWith(100)));
   EXPECT_EQ(output.size(), filler.size() + kShortRecordReport.size());
   EXPECT_TRUE(output.starts_with(filler));
   EXPECT_TRUE(output.ends_with(kShortRecordReport)) << output.substr(filler.size());
   EXPECT_TRUE(modesRestored(*session));
 }
+
+using e2e::PrintTo;
+
+struct EarlySignalCase {
+  const char* name;
+  int signal;
+};
+
+class SignalDuringAnEarlyReportTest : public ReportOutputTest,
+                                      public ::testing::WithParamInterface<EarlySignalCase> {};
+
+// Started with no controlling terminal (setsid), the run fails before the
+// console is set up, and its report meets a full non-blocking pipe and waits
+// for room. The end is chosen by then: a signal sent during the wait changes
+// nothing, and once the pipe is drained the report comes and the status is
+// the failure's, 6.
+TEST_P(SignalDuringAnEarlyReportTest, LeavesTheStatusAsChosen) {
+  std::string filler;
+  ASSERT_NO_FATAL_FAILURE(openFullPipe(filler));
+  test_support::ExecPlan plan;
+  plan.argv = {votelistBinary()};
+  plan.workingDirectory = directory.path();
+  plan.newSession = true;
+  plan.standardInput = test_support::ExecPlan::kClose;
+  plan.standardOutput = pipe.write;
+  test_support::Launcher launcher;
+  std::string error;
+  const pid_t child = launcher.prepare(plan, error) ? launcher.fork(error) : -1;
+  ASSERT_GE(child, 0) << error;
+  if (child == 0) launcher.exec();
+  ASSERT_EQ(launcher.release(), 0);
+  pipe.closeWrite();
+
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+  while (!pollsWithTimeout(child) && ::waitpid(child, &status, WNOHANG) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  ASSERT_TRUE(pollsWithTimeout(child)) << "not waiting for room for its report";
+  ASSERT_EQ(::kill(child, GetParam().signal), 0);
+  const std::string output = drainPipe();
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ENXIO)
+      << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                              : "exit status " + std::to_string(WEXITSTATUS(status)));
+  EXPECT_EQ(output.substr(filler.size()), "Runtime error 006 at 0001:0010.\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SignalDuringAnEarlyReportTest,
+    ::testing::Values(EarlySignalCase{"Term", SIGTERM}, EarlySignalCase{"Int", SIGINT},
+                      EarlySignalCase{"Hup", SIGHUP}, EarlySignalCase{"Quit", SIGQUIT},
+                      EarlySignalCase{"Usr1", SIGUSR1}, EarlySignalCase{"Alrm", SIGALRM}),
+    caseName);
 
 }  // namespace
 }  // namespace e2e

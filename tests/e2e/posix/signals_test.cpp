@@ -325,6 +325,65 @@ INSTANTIATE_TEST_SUITE_P(, StopContinueTest,
                                            StopCase{"CookedWhileStopped", true}),
                          caseName);
 
+// ---------------------------------------------------------------- killed while stopped
+
+// The next stop the job-control parent saw, past any continue before it:
+// its signal, or 0 when none came.
+int nextStopSignal(PtySession& session) {
+  for (std::optional<JobEvent> event; (event = session.waitJobEvent());) {
+    if (event->kind == JobEvent::Kind::stopped) return event->stopSignal;
+    if (event->kind == JobEvent::Kind::ended) return 0;
+  }
+  return 0;
+}
+
+struct KilledWhileStoppedCase {
+  const char* name;
+  void (*stop)(PtySession&);
+  int signal;  // what the shell's kill sends, followed by SIGCONT
+};
+
+void typeCtrlZ(PtySession& session) { session.type("\x1a"); }
+void sendStop(PtySession& session) { session.sendSignal(SIGSTOP); }
+
+class KilledWhileStoppedTest : public SignalTest,
+                               public ::testing::WithParamInterface<KilledWhileStoppedCase> {};
+
+// `kill %1` on a stopped job: the shell has the terminal, in settings of its
+// own, and sends the signal and then SIGCONT. The program dies of the signal
+// there and then, without stopping again, and leaves the shell's settings as
+// they are: they are not its to put back.
+TEST_P(KilledWhileStoppedTest, EndsByTheSignalAndLeavesTheShellsSettings) {
+  ASSERT_NO_FATAL_FAILURE(startAtFirstPause(true));
+  GetParam().stop(*session);
+  ASSERT_EQ(nextStopSignal(*session), GetParam().stop == sendStop ? SIGSTOP : SIGTSTP);
+  termios shells = session->initialModes();
+  shells.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // neither the saved settings nor raw mode
+  shells.c_cc[VERASE] = 0x08;
+  ASSERT_TRUE(session->setTerminalModes(shells));
+
+  session->sendSignal(GetParam().signal);
+  session->sendSignal(SIGCONT);
+  std::optional<JobEvent> event;
+  while ((event = session->waitJobEvent()) && event->kind == JobEvent::Kind::continued) {
+  }
+  ASSERT_TRUE(event) << "the program neither ended nor stopped";
+  EXPECT_EQ(event->kind, JobEvent::Kind::ended) << "stopped again, by signal " << event->stopSignal;
+  EXPECT_TRUE(endsWith(*session, ExitStatus::killedBy(GetParam().signal)));
+  std::optional<termios> after = session->terminalModes();
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(sameTerminalModes(*after, shells))
+      << "left " << describe(*after) << ", the shell had " << describe(shells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , KilledWhileStoppedTest,
+    ::testing::Values(KilledWhileStoppedCase{"CtrlZThenTerm", typeCtrlZ, SIGTERM},
+                      KilledWhileStoppedCase{"CtrlZThenHup", typeCtrlZ, SIGHUP},
+                      KilledWhileStoppedCase{"SigstopThenTerm", sendStop, SIGTERM},
+                      KilledWhileStoppedCase{"SigstopThenHup", sendStop, SIGHUP}),
+    caseName);
+
 // ---------------------------------------------------------------- started in the background
 
 // What a shell's line editor leaves the terminal with while it reads a
@@ -339,16 +398,6 @@ termios cookedModes(termios modes) {
   modes.c_lflag |= ICANON | ECHO;
   modes.c_iflag |= ICRNL;
   return modes;
-}
-
-// The next stop the job-control parent saw, past any continue before it:
-// its signal, or 0 when none came.
-int nextStopSignal(PtySession& session) {
-  for (std::optional<JobEvent> event; (event = session.waitJobEvent());) {
-    if (event->kind == JobEvent::Kind::stopped) return event->stopSignal;
-    if (event->kind == JobEvent::Kind::ended) return 0;
-  }
-  return 0;
 }
 
 struct BackgroundCase {

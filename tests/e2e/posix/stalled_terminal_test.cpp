@@ -124,12 +124,30 @@ class StalledTerminalTest : public ::testing::Test {
   std::unique_ptr<PtySession> session;
 };
 
-TEST_F(StalledTerminalTest, BreakKeyEndsTheRunWithTheTerminalRestored) {
+struct BreakKeyCase {
+  const char* name;
+  const char* bytes;
+};
+
+class StalledBreakKeyTest : public StalledTerminalTest,
+                            public ::testing::WithParamInterface<BreakKeyCase> {};
+
+// The terminal's SIGINT, and Ctrl+C sent as a key sequence, which the
+// console reads while it waits for the terminal to take output.
+TEST_P(StalledBreakKeyTest, EndsTheRunWithTheTerminalRestored) {
   ASSERT_NO_FATAL_FAILURE(startStalled(false));
-  session->type("\x03");
+  session->type(GetParam().bytes);
   ASSERT_TRUE(reachesState(session->programPid(), 'Z'));
   EXPECT_TRUE(endsByBreakKey());
 }
+
+using e2e::PrintTo;
+
+INSTANTIATE_TEST_SUITE_P(, StalledBreakKeyTest,
+                         ::testing::Values(BreakKeyCase{"Sigint", "\x03"},
+                                           BreakKeyCase{"CsiU", "\x1b[99;5u"},
+                                           BreakKeyCase{"ModifyOtherKeys", "\x1b[27;5;99~"}),
+                         caseName);
 
 TEST_F(StalledTerminalTest, CtrlZStopsTheRunWithTheTerminalRestored) {
   ASSERT_NO_FATAL_FAILURE(startStalled(true));

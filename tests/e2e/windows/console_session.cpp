@@ -251,6 +251,17 @@ DWORD ConsoleSession::pendingInputEvents() const {
   return events;
 }
 
+std::vector<INPUT_RECORD> ConsoleSession::takeInput() {
+  std::vector<INPUT_RECORD> records(pendingInputEvents());
+  DWORD read = 0;
+  if (!records.empty() &&
+      !::ReadConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &read)) {
+    throw std::runtime_error(lastErrorText("ReadConsoleInputW"));
+  }
+  records.resize(read);
+  return records;
+}
+
 void ConsoleSession::narrowTo(SHORT columns) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(output_, &info)) {
@@ -290,6 +301,19 @@ std::vector<std::wstring> ConsoleSession::rows() const {
   std::vector<std::wstring> all;
   for (int index = 0; index < info.dwSize.Y; ++index) all.push_back(row(index));
   return all;
+}
+
+std::vector<WORD> ConsoleSession::rowAttributes(int index) const {
+  const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+  std::vector<WORD> attributes(static_cast<std::size_t>(info.dwSize.X));
+  DWORD read = 0;
+  if (!::ReadConsoleOutputAttribute(output_, attributes.data(),
+                                    static_cast<DWORD>(attributes.size()),
+                                    COORD{0, static_cast<SHORT>(index)}, &read)) {
+    throw std::runtime_error(lastErrorText("ReadConsoleOutputAttribute"));
+  }
+  attributes.resize(read);
+  return attributes;
 }
 
 COORD ConsoleSession::cursor() const { return bufferInfo().dwCursorPosition; }

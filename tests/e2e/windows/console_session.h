@@ -86,6 +86,9 @@ class ConsoleSession {
   void type(const std::vector<KeyPress>& keys);
   void typeRecords(const std::vector<INPUT_RECORD>& records);
   DWORD pendingInputEvents() const;
+  // Takes every record left in the input buffer, as the next program to
+  // read the console would.
+  std::vector<INPUT_RECORD> takeInput();
   // Makes the screen (buffer and window) narrower, as a user would: a
   // program reading window input gets a buffer-size event. Throws on failure.
   void narrowTo(SHORT columns);
@@ -93,6 +96,7 @@ class ConsoleSession {
   // --- the screen
   std::wstring row(int index) const;  // the whole row, trailing blanks included
   std::vector<std::wstring> rows() const;
+  std::vector<WORD> rowAttributes(int index) const;  // the whole row's colours
   COORD cursor() const;
   WORD attributeAt(COORD cell) const;
   WORD textAttributes() const;  // the colours the console writes in now

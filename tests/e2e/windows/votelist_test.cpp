@@ -44,7 +44,12 @@ std::wstring trimmed(std::wstring row) {
   return row;
 }
 
+// The rows of a record's block. A comment may start with line feeds: each
+// moves the cursor a row down at the left edge, and the block takes a row
+// more for each.
 Rows blockRows(const test_support::CandidateFields& fields) {
+  const std::string& comment = fields.generalComment;
+  const std::size_t feeds = std::min(comment.find_first_not_of('\n'), comment.size());
   Rows rows = {L"             Name: " + glyphs(fields.name),
                L"              Age: " + glyphs(fields.age),
                L"Group Affiliation: " + glyphs(fields.groupAffiliation),
@@ -53,8 +58,9 @@ Rows blockRows(const test_support::CandidateFields& fields) {
                L"  Yes: " + std::to_wstring(fields.yesVotes),
                L"  No:  " + std::to_wstring(fields.noVotes),
                L"",
-               L"General Comment:",
-               glyphs(fields.generalComment)};
+               L"General Comment:"};
+  rows.insert(rows.end(), feeds, L"");
+  rows.push_back(glyphs(comment.substr(feeds)));
   for (std::wstring& row : rows) row = trimmed(row);
   return rows;
 }
@@ -128,17 +134,26 @@ class VotelistTest : public ::testing::Test {
     for (const std::wstring& row : session_->rows()) rows.push_back(trimmed(row));
     return rows;
   }
+  // `count` rows of the buffer from its row `first`.
+  Rows screenRows(int first, int count) const {
+    Rows rows;
+    for (int row = first; row < first + count; ++row) rows.push_back(trimmed(session_->row(row)));
+    return rows;
+  }
+  // The window's rows, as the user sees them.
   std::string screenText() const {
+    const SMALL_RECT window = session_->bufferInfo().srWindow;
     std::string text;
-    for (const std::wstring& row : screen()) text += wintest::narrow(row) + "\n";
+    for (const std::wstring& row : screenRows(window.Top, window.Bottom - window.Top + 1)) {
+      text += wintest::narrow(row) + "\n";
+    }
     return text;
   }
-  // The ten rows above the cursor: the block the listing waits after.
-  Rows blockAboveCursor() const {
-    Rows rows = screen();
+  // The `count` rows above the cursor: the block the listing waits after.
+  Rows rowsAboveCursor(std::size_t count) const {
     const int cursorRow = session_->cursor().Y;
-    if (cursorRow < 10) return {};
-    return Rows(rows.begin() + cursorRow - 10, rows.begin() + cursorRow);
+    if (cursorRow < static_cast<int>(count)) return {};
+    return screenRows(cursorRow - static_cast<int>(count), static_cast<int>(count));
   }
   // Waits at the pause after `fields`: the block is the last one shown,
   // and the cursor is at the start of the row below it.
@@ -146,7 +161,8 @@ class VotelistTest : public ::testing::Test {
     if (!session_->waitUntilWaiting()) {
       return ::testing::AssertionFailure() << "still busy:\n" << screenText();
     }
-    if (session_->cursor().X != 0 || blockAboveCursor() != blockRows(fields)) {
+    const Rows block = blockRows(fields);
+    if (session_->cursor().X != 0 || rowsAboveCursor(block.size()) != block) {
       return ::testing::AssertionFailure() << "not waiting after " << fields.name << ":\n"
                                            << screenText();
     }
@@ -164,33 +180,67 @@ class VotelistTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // Lists five records in a console of `bufferRows` rows whose window ends
-  // at the cursor's row after `historyRows` lines of history.
-  void listInTallBuffer(SHORT bufferRows, SHORT historyRows) {
-    const auto top = static_cast<SHORT>(historyRows - kRows + 1);
+  // Starts the listing of `records` in a console of `bufferRows` rows after
+  // `historyRows` lines of history, with the window ending at the cursor's
+  // row, as a user's console stands, or at the buffer's top while the
+  // history is shorter than the window; `top` is the window's top row.
+  void startInTallBuffer(const std::vector<test_support::RecordBytes>& records, SHORT bufferRows,
+                         SHORT historyRows, SHORT& top) {
+    top = static_cast<SHORT>(std::max(0, historyRows - kRows + 1));
     wintest::LaunchOptions options = launchOptions();
     options.size = {kColumns, kRows, 0, bufferRows, top};
     options.screenBefore.clear();
-    Rows history;
+    history_.clear();
     for (int line = 0; line < historyRows; ++line) {
-      history.push_back(L"history line " + std::to_wstring(line));
-      options.screenBefore += history.back() + L"\r\n";
+      history_.push_back(L"history line " + std::to_wstring(line));
+      options.screenBefore += history_.back() + L"\r\n";
     }
-    ASSERT_NO_FATAL_FAILURE(writeVotes(test_support::numberedRecords(5)));
+    ASSERT_NO_FATAL_FAILURE(writeVotes(records));
     ASSERT_NO_FATAL_FAILURE(start(options));
-    auto historyKept = [&] {
-      Rows rows = screen();
-      return Rows(rows.begin(), rows.begin() + top) == Rows(history.begin(), history.begin() + top);
-    };
-    auto windowStays = [&] {
-      const SMALL_RECT window = session_->bufferInfo().srWindow;
-      return window.Top == top && window.Bottom == top + kRows - 1;
-    };
+  }
+  // The history above the window is as it was, the window where it was, and
+  // the row below it untouched.
+  ::testing::AssertionResult tallBufferKept(SHORT top) const {
+    for (SHORT row = 0; row < top; ++row) {
+      if (const std::wstring now = trimmed(session_->row(row));
+          now != history_[static_cast<std::size_t>(row)]) {
+        return ::testing::AssertionFailure()
+               << "history row " << row << " is now \"" << wintest::narrow(now) << "\"";
+      }
+    }
+    const CONSOLE_SCREEN_BUFFER_INFO info = session_->bufferInfo();
+    if (info.srWindow.Top != top || info.srWindow.Bottom != top + kRows - 1) {
+      return ::testing::AssertionFailure()
+             << "the window is at rows " << info.srWindow.Top << " to " << info.srWindow.Bottom;
+    }
+    const auto below = static_cast<SHORT>(top + kRows);
+    if (below < info.dwSize.Y && (trimmed(session_->row(below)) != L"" ||
+                                  session_->attributeAt({0, below}) != kUsedColours)) {
+      return ::testing::AssertionFailure() << "the row below the window changed";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Every cell of the window's rows is in the colours the window was cleared in.
+  ::testing::AssertionResult windowInClearedColours(SHORT top) const {
+    for (int row = top; row < top + kRows; ++row) {
+      for (WORD colours : session_->rowAttributes(row)) {
+        if (colours != kNotBlinking) {
+          return ::testing::AssertionFailure() << "row " << row << " has colours " << colours;
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Lists five records in a console of `bufferRows` rows whose window ends
+  // at the cursor's row after `historyRows` lines of history.
+  void listInTallBuffer(SHORT bufferRows, SHORT historyRows) {
+    SHORT top = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        startInTallBuffer(test_support::numberedRecords(5), bufferRows, historyRows, top));
     ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
-    const WORD cleared = session_->attributeAt({0, static_cast<SHORT>(top + 11)});
     EXPECT_EQ(session_->cursor().Y, top + 10) << screenText();
-    EXPECT_TRUE(historyKept()) << screenText();
-    EXPECT_TRUE(windowStays());
+    EXPECT_TRUE(tallBufferKept(top)) << screenText();
     // One key, then three typed ahead: the window scrolls by a block, then by
     // three blocks in one go.
     session_->type({kX});
@@ -198,8 +248,7 @@ class VotelistTest : public ::testing::Test {
     session_->type({kX, kX, kX});
     ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(5)));
     EXPECT_EQ(session_->cursor().Y, top + kRows - 1);
-    EXPECT_TRUE(historyKept()) << screenText();
-    EXPECT_TRUE(windowStays());
+    EXPECT_TRUE(tallBufferKept(top)) << screenText();
     // The window shows the listing's last rows, and the rows the scroll
     // brought in are in the colours the window was cleared in.
     Rows listing;
@@ -208,15 +257,67 @@ class VotelistTest : public ::testing::Test {
         listing.push_back(row);
     }
     listing.push_back(L"");
-    Rows rows = screen();
-    EXPECT_EQ(Rows(rows.begin() + top, rows.begin() + top + kRows),
-              Rows(listing.end() - kRows, listing.end()))
-        << screenText();
-    EXPECT_EQ(session_->attributeAt({0, static_cast<SHORT>(top + kRows - 1)}), cleared);
-    if (top + kRows < bufferRows) {
-      EXPECT_EQ(rows[static_cast<std::size_t>(top + kRows)], L"")
-          << "the rows below the window are left as they were";
-      EXPECT_EQ(session_->attributeAt({0, static_cast<SHORT>(top + kRows)}), kUsedColours);
+    EXPECT_EQ(screenRows(top, kRows), Rows(listing.end() - kRows, listing.end())) << screenText();
+    EXPECT_TRUE(windowInClearedColours(top));
+    session_->type({kX});
+    EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
+    EXPECT_TRUE(modesAndColoursPutBack());
+    session_.reset();
+  }
+
+  // In a console of 9001 rows, as Windows makes one: a block, a block that
+  // takes the cursor to the window's last row, and then a batch for every
+  // scroll of the window from 1 row to all 25 at once, each the block of
+  // one key or of two typed ahead in one write (a comment's line feeds make
+  // a block as tall as it needs; past 25 rows a batch scrolls by 25 and then
+  // by the rest). The whole window is checked after each.
+  void scrollEveryWayInTallBuffer(SHORT historyRows) {
+    // Each batch's records, as the line feeds their comments start with.
+    std::vector<std::vector<int>> batches = {{0}, {4}};
+    for (int scroll = 1; scroll <= kRows; ++scroll) {
+      if (scroll < 10) {
+        batches.push_back({0, scroll + 5});  // 25 rows and `scroll`
+      } else if (scroll < 20) {
+        batches.push_back({scroll - 10});
+      } else {
+        batches.push_back({0, scroll - 20});
+      }
+    }
+    std::vector<std::vector<test_support::CandidateFields>> shown;
+    std::vector<test_support::RecordBytes> records;
+    int number = 0;
+    for (const std::vector<int>& feeds : batches) {
+      shown.emplace_back();
+      for (int count : feeds) {
+        test_support::CandidateFields fields = test_support::numberedCandidate(++number);
+        fields.generalComment.insert(0, static_cast<std::size_t>(count), '\n');
+        shown.back().push_back(fields);
+        records.push_back(test_support::buildRecord(fields));
+      }
+    }
+    SHORT top = 0;
+    ASSERT_NO_FATAL_FAILURE(startInTallBuffer(records, 9001, historyRows, top));
+    Rows listing;
+    for (const std::vector<test_support::CandidateFields>& batch : shown) {
+      const std::size_t rowsBefore = listing.size();
+      for (const test_support::CandidateFields& fields : batch) {
+        for (const std::wstring& row : blockRows(fields)) listing.push_back(row);
+      }
+      SCOPED_TRACE(std::to_string(listing.size() - rowsBefore) + " rows from row " +
+                   std::to_string(std::min<std::size_t>(rowsBefore, kRows - 1)));
+      if (rowsBefore > 0) session_->type(std::vector<KeyPress>(batch.size(), kX));
+      ASSERT_TRUE(session_->waitUntilWaiting()) << screenText();
+      // The PC's screen: the listing's last rows, and the cursor's row below.
+      Rows expected = listing;
+      expected.push_back(L"");
+      if (expected.size() > kRows) expected.erase(expected.begin(), expected.end() - kRows);
+      expected.resize(kRows);
+      EXPECT_EQ(screenRows(top, kRows), expected);
+      const COORD cursor = session_->cursor();
+      EXPECT_EQ(cursor.X, 0);
+      EXPECT_EQ(cursor.Y, top + std::min<int>(static_cast<int>(listing.size()), kRows - 1));
+      EXPECT_TRUE(windowInClearedColours(top));
+      EXPECT_TRUE(tallBufferKept(top)) << screenText();
     }
     session_->type({kX});
     EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
@@ -226,6 +327,7 @@ class VotelistTest : public ::testing::Test {
 
   fs::path directory_;
   std::unique_ptr<ConsoleSession> session_;
+  Rows history_;  // the lines above the listing's, in a tall buffer
 };
 
 TEST_F(VotelistTest, ShowsOneBlockPerRecordAndWaitsForAKeyAfterEach) {
@@ -278,7 +380,7 @@ TEST_F(VotelistTest, KeysTypedAheadCarryTheListingToTheEnd) {
   ASSERT_NO_FATAL_FAILURE(start());
   session_->type({kX, kX, kX, kX, kX, kX});
   EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
-  Rows last = blockAboveCursor();
+  Rows last = rowsAboveCursor(10);
   EXPECT_EQ(last, blockRows(test_support::numberedCandidate(6))) << screenText();
   EXPECT_TRUE(modesAndColoursPutBack());
 }
@@ -292,6 +394,31 @@ TEST_F(VotelistTest, BreakKeyAtTheSecondPauseShowsCaretCAndEndsWith255) {
   session_->type({kCtrlC, kX, kX});
   EXPECT_EQ(session_->waitForExit(), 255u) << screenText();
   EXPECT_EQ(screen()[20], L"^C") << screenText();
+  EXPECT_EQ(session_->cursor().Y, 21);
+  EXPECT_EQ(session_->pendingInputEvents(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+// Ctrl-Break's own key records, which a console may give beside its control
+// event or (wine's) instead of it, are the break key as Ctrl-C's record is:
+// typed behind a key at the second pause, the key ends that pause and the
+// third block stops at its first line.
+TEST_F(VotelistTest, CtrlBreaksKeyRecordsAreTheBreakKey) {
+  ASSERT_NO_FATAL_FAILURE(list(3));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
+  session_->type({kX});
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(2)));
+  // "a", then Ctrl held for Break: six records in one write.
+  const KeyPress a{'A', 0x1E, L'a', 0, 1};
+  const KeyPress ctrlBreak{VK_CANCEL, 0x46, 0, LEFT_CTRL_PRESSED, 1};
+  session_->typeRecords({wintest::keyRecord(a, true), wintest::keyRecord(a, false),
+                         wintest::keyRecord({VK_CONTROL, 0x1D, 0, LEFT_CTRL_PRESSED, 1}, true),
+                         wintest::keyRecord(ctrlBreak, true), wintest::keyRecord(ctrlBreak, false),
+                         wintest::keyRecord({VK_CONTROL, 0x1D, 0, 0, 1}, false)});
+  EXPECT_EQ(session_->waitForExit(), 255u) << screenText();
+  Rows expected = blockRows(test_support::numberedCandidate(2));
+  expected.push_back(L"^C");
+  EXPECT_EQ(rowsAboveCursor(expected.size()), expected) << screenText();
   EXPECT_EQ(session_->cursor().Y, 21);
   EXPECT_EQ(session_->pendingInputEvents(), 0u);
   EXPECT_TRUE(modesAndColoursPutBack());
@@ -325,6 +452,29 @@ TEST_F(VotelistTest, CtrlCTypedBehindAKeyEndsTheRunAtTheLineAfterThatKey) {
   EXPECT_EQ(screen()[10], L"^C") << screenText();
   EXPECT_EQ(screen()[11], L"") << screenText();
   EXPECT_EQ(session_->pendingInputEvents(), 0u);
+  EXPECT_TRUE(modesAndColoursPutBack());
+}
+
+// The key records of the keys that end the pauses are the program's; those
+// typed past the last pause stay in the console's input for the command
+// prompt, which reads them next.
+TEST_F(VotelistTest, KeysTypedPastTheLastPauseStayInTheConsolesInput) {
+  ASSERT_NO_FATAL_FAILURE(list(2));
+  ASSERT_TRUE(waitsAfter(test_support::numberedCandidate(1)));
+  const KeyPress d{'D', 0x20, L'd', 0, 1};
+  const KeyPress i{'I', 0x17, L'i', 0, 1};
+  const KeyPress r{'R', 0x13, L'r', 0, 1};
+  const KeyPress enter{VK_RETURN, 0x1C, L'\r', 0, 1};
+  session_->type({kX, kF11, kX, d, i, r, enter});
+  EXPECT_EQ(session_->waitForExit(), 0u) << screenText();
+  std::wstring left;
+  for (const INPUT_RECORD& record : session_->takeInput()) {
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
+      left += record.Event.KeyEvent.uChar.UnicodeChar;
+    }
+  }
+  // F11, two codes, ends the second pause: the x after it is left too.
+  EXPECT_EQ(left, L"xdir\r");
   EXPECT_TRUE(modesAndColoursPutBack());
 }
 
@@ -406,13 +556,26 @@ TEST_F(VotelistTest, CommentAsWideAsTheScreenIsFollowedByAnEmptyRow) {
 // thousands of rows: the history above the window stays, the listing starts
 // at the window's top, and it scrolls the window's rows, which stay where
 // they are, as the PC scrolls its screen; with the window in the middle of
-// the buffer, and at its end.
+// the buffer, and at its end. Each in a console of its own: a session
+// clears nothing of the last one's.
 TEST_F(VotelistTest, ATallBufferKeepsItsHistoryAndTheListingScrollsInTheWindow) {
-  constexpr SHORT kBufferRows = 300;
-  for (SHORT historyRows : {SHORT{200}, SHORT{kBufferRows - 1}}) {
-    SCOPED_TRACE(historyRows);
-    ASSERT_NO_FATAL_FAILURE(listInTallBuffer(kBufferRows, historyRows));
-  }
+  listInTallBuffer(300, 200);
+}
+
+TEST_F(VotelistTest, ATallBufferWithTheWindowAtItsEndKeepsItsHistory) {
+  listInTallBuffer(300, 299);
+}
+
+// However many rows the window scrolls by at once, every row that comes in
+// is blank in the listing's colours before it is written, and the window is
+// left as the PC's screen: with the window at the top of a console's 9001
+// rows, and below 200 rows of history.
+TEST_F(VotelistTest, EveryScrollOfAWindowAtTheBuffersTopLeavesThePcsScreen) {
+  scrollEveryWayInTallBuffer(0);
+}
+
+TEST_F(VotelistTest, EveryScrollOfAWindowBelowHistoryLeavesThePcsScreen) {
+  scrollEveryWayInTallBuffer(200);
 }
 
 // The screen is as wide as the window, not the buffer behind it.

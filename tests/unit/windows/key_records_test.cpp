@@ -66,6 +66,11 @@ const std::vector<RecordCase> kCases = {
     {"CtrlCWithoutCharacter", 'C', 0, LEFT_CTRL_PRESSED, kBreakKey},
     {"CtrlAltCIsAltC", 'C', 0, kLeftCtrlAlt, scan(46)},
     {"ControlCharacter3WithoutCtrlIsAKey", 0, L'\x0003', 0, character(3)},
+    // Ctrl-Break's own key, VK_CANCEL with no character, is the break key
+    // going down, with Ctrl held as the console reports it or not.
+    {"CtrlBreak", VK_CANCEL, 0, LEFT_CTRL_PRESSED, kBreakKey},
+    {"CtrlBreakWithoutCtrlInItsState", VK_CANCEL, 0, 0, kBreakKey},
+    {"CtrlBreakLetGo", VK_CANCEL, 0, LEFT_CTRL_PRESSED, std::nullopt, FALSE},
     {"PastedHeartIsCode3AndAKey", 0, L'\x2665', 0, character(3)},
     {"CtrlTwoWithoutCharacter", '2', 0, LEFT_CTRL_PRESSED, scan(3)},
     {"Up", VK_UP, 0, ENHANCED_KEY, scan(72)},
@@ -224,6 +229,10 @@ const std::vector<SequenceCase> kSequences = {
     {"CtrlCIsTheBreakKey",
      {down(VK_CONTROL, 0, LEFT_CTRL_PRESSED), down('C', L'\x0003', LEFT_CTRL_PRESSED),
       up('C', L'\x0003', LEFT_CTRL_PRESSED), up(VK_CONTROL, 0)},
+     {-1}},
+    {"CtrlBreakIsTheBreakKeyOnce",
+     {down(VK_CONTROL, 0, LEFT_CTRL_PRESSED), down(VK_CANCEL, 0, LEFT_CTRL_PRESSED),
+      up(VK_CANCEL, 0, LEFT_CTRL_PRESSED), up(VK_CONTROL, 0)},
      {-1}},
     {"LeftCtrlAltQIsTheAtSign",
      {down(VK_CONTROL, 0, LEFT_CTRL_PRESSED), down(VK_MENU, 0, kLeftCtrlAlt),
