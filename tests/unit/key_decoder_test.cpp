@@ -192,7 +192,12 @@ TEST(DecodeKey, EscapeThenAnotherByteIsAltWithThatKey) {
       {"\033\x08", {0, 14}},
       {"\033\r", {0, 28}},
       {"\033\t", {0, 165}},
-      {"\033!", {0, 0}},     // Alt with a key the PC has no code for
+      {"\033!", {0, 120}},   // Alt ignores Shift: Alt+! is Alt+1
+      {"\033@", {0, 121}}, {"\033(", {0, 128}}, {"\033)", {0, 129}}, {"\033_", {0, 130}},
+      {"\033+", {0, 131}}, {"\033{", {0, 26}},  {"\033}", {0, 27}},  {"\033:", {0, 39}},
+      {"\033\"", {0, 40}}, {"\033~", {0, 41}},  {"\033|", {0, 43}},  {"\033<", {0, 51}},
+      {"\033>", {0, 52}},  {"\033?", {0, 53}},
+      {"\033 ", {32}},      // Alt+Space is the space, as on the PC
       // a control byte is Ctrl with a key; Alt wins over Ctrl
       {"\033\x01", {0, 30}},
       {"\033\x18", {0, 45}},
@@ -206,12 +211,15 @@ TEST(DecodeKey, EscapeThenAnotherByteIsAltWithThatKey) {
   expectPrefixKeys({{"\033\033x", 2, {0, 1}}, {"\033\033\033", 2, {0, 1}}});
 }
 
-TEST(DecodeKey, EscapeThenNonAsciiIsOneUnknownKey) {
+// Alt with a character no key of the PC's US layout types gives that
+// character, as if Alt were not held: its code page 437 code, or `?`.
+TEST(DecodeKey, EscapeThenNonAsciiIsThatCharacter) {
   // clang-format off
   expectWholeKeys({
-      {"\033\u00E9", {0, 0}},
-      {"\033\u2588", {0, 0}},
-      {"\033\U0001F600", {0, 0}},
+      {"\033\u00E9", {0x82}},
+      {"\033\u00F8", {'?'}},  // ø, which code page 437 lacks
+      {"\033\u2588", {0xDB}},
+      {"\033\U0001F600", {'?'}},
   });
   // clang-format on
   // An invalid byte after ESC: the ESC is the Escape key, the byte is next.
@@ -223,7 +231,7 @@ TEST(DecodeKey, EscapeThenNonAsciiIsOneUnknownKey) {
   });
   // clang-format on
   expectResult("\033\xE2\x96", true, kNeedMore);
-  expectResult("\033\xE2\x96", false, {3, {0, 0}});
+  expectResult("\033\xE2\x96", false, {3, {'?'}});
 }
 
 // What the bytes so far mean while more may follow, and once the wait for
@@ -238,16 +246,16 @@ TEST(DecodeKey, CutOffSequencesWaitThenSettleAsOneKey) {
       {"\033", {1, {27}}},      // the Escape key
       {"\033[", {2, {0, 26}}},  // Alt+[
       {"\033O", {2, {0, 24}}},  // Alt+O
-      {"\033[1", {3, {0, 0}}},
-      {"\033[1;", {4, {0, 0}}},
-      {"\033[1;5", {5, {0, 0}}},
-      {"\033[15;2", {6, {0, 0}}},
-      {"\033[?", {3, {0, 0}}},
-      {"\033[ ", {3, {0, 0}}},  // after an intermediate byte
-      {"\033[[", {3, {0, 0}}},
-      {"\033O5", {3, {0, 0}}},
-      {"\033[M", {3, {0, 0}}},  // X10 mouse report, cut off
-      {"\033[M !", {5, {0, 0}}},
+      {"\033[1", {3, {'?'}}},
+      {"\033[1;", {4, {'?'}}},
+      {"\033[1;5", {5, {'?'}}},
+      {"\033[15;2", {6, {'?'}}},
+      {"\033[?", {3, {'?'}}},
+      {"\033[ ", {3, {'?'}}},  // after an intermediate byte
+      {"\033[[", {3, {'?'}}},
+      {"\033O5", {3, {'?'}}},
+      {"\033[M", {3, {'?'}}},  // X10 mouse report, cut off
+      {"\033[M !", {5, {'?'}}},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -385,10 +393,10 @@ TEST(DecodeKey, LinuxConsoleFunctionKeys) {
   expectWholeKeys({
       {"\033[[A", {0, 59}}, {"\033[[B", {0, 60}}, {"\033[[C", {0, 61}},
       {"\033[[D", {0, 62}}, {"\033[[E", {0, 63}},
-      {"\033[[F", {0, 0}},  // not a key the console sends
+      {"\033[[F", {'?'}},  // not a key the console sends
   });
   // clang-format on
-  expectPrefixKeys({{"\033[[\x01", 3, {0, 0}}});
+  expectPrefixKeys({{"\033[[\x01", 3, {'?'}}});
 }
 
 TEST(DecodeKey, RxvtModifiedKeys) {
@@ -408,35 +416,36 @@ TEST(DecodeKey, RxvtModifiedKeys) {
 }
 
 // Reports, focus events, mouse reports and keys nobody here knows: one press
-// each, consuming the whole sequence.
-TEST(DecodeKey, UnknownSequencesAreOneKeyWithoutCodes) {
+// each, consuming the whole sequence, which gives `?` as a key the PC has no
+// code for.
+TEST(DecodeKey, UnknownSequencesAreOneQuestionMark) {
   // clang-format off
   expectWholeKeys({
-      {"\033[I", {0, 0}},            // focus in
-      {"\033[O", {0, 0}},            // focus out
-      {"\033[x", {0, 0}},            // unknown final byte
-      {"\033[99~", {0, 0}},          // unknown VT220 numbers
-      {"\033[16~", {0, 0}},
-      {"\033[0~", {0, 0}},
-      {"\033[~", {0, 0}},
-      {"\033[200~", {0, 0}},         // start of a bracketed paste
-      {"\033[3;5;7~", {0, 0}},       // too many parameters
-      {"\033[12;34R", {0, 0}},       // cursor position report
-      {"\033[?1;2c", {0, 0}},        // device attributes report
-      {"\033[>0;276;0c", {0, 0}},
-      {"\033[1;2$y", {0, 0}},        // mode report: '$' here is an intermediate byte
-      {"\033[ q", {0, 0}},
-      {"\033[5A", {0, 0}},
-      {"\033[2a", {0, 0}},
-      {"\033[1:5A", {0, 0}},
-      {"\033[<0;10;20M", {0, 0}},    // SGR mouse report
-      {"\033[<0;10;20m", {0, 0}},
-      {"\033[M !!", {0, 0}},         // X10 mouse report
-      {"\033[M\xFF\xFF\xFF", {0, 0}},
-      {"\033[M\033[A", {0, 0}},      // its raw bytes are not keys
-      {"\033Oz", {0, 0}},
-      {"\033OZ", {0, 0}},
-      {"\033O5a", {0, 0}},
+      {"\033[I", {'?'}},             // focus in
+      {"\033[O", {'?'}},             // focus out
+      {"\033[x", {'?'}},             // unknown final byte
+      {"\033[99~", {'?'}},           // unknown VT220 numbers
+      {"\033[16~", {'?'}},
+      {"\033[0~", {'?'}},
+      {"\033[~", {'?'}},
+      {"\033[200~", {'?'}},          // start of a bracketed paste
+      {"\033[3;5;7~", {'?'}},        // too many parameters
+      {"\033[12;34R", {'?'}},        // cursor position report
+      {"\033[?1;2c", {'?'}},         // device attributes report
+      {"\033[>0;276;0c", {'?'}},
+      {"\033[1;2$y", {'?'}},         // mode report: '$' here is an intermediate byte
+      {"\033[ q", {'?'}},
+      {"\033[5A", {'?'}},
+      {"\033[2a", {'?'}},
+      {"\033[1:5A", {'?'}},
+      {"\033[<0;10;20M", {'?'}},     // SGR mouse report
+      {"\033[<0;10;20m", {'?'}},
+      {"\033[M !!", {'?'}},          // X10 mouse report
+      {"\033[M\xFF\xFF\xFF", {'?'}},
+      {"\033[M\033[A", {'?'}},       // its raw bytes are not keys
+      {"\033Oz", {'?'}},
+      {"\033OZ", {'?'}},
+      {"\033O5a", {'?'}},
   });
   // clang-format on
 }
@@ -446,24 +455,24 @@ TEST(DecodeKey, UnknownSequencesAreOneKeyWithoutCodes) {
 TEST(DecodeKey, MalformedSequencesStopBeforeTheOffendingByte) {
   // clang-format off
   expectPrefixKeys({
-      {"\033[1\x01", 3, {0, 0}},
-      {"\033[\r", 2, {0, 0}},
-      {"\033[1;\u00E9", 4, {0, 0}},
-      {"\033[1\033[A", 3, {0, 0}},
-      {"\033[1 1A", 4, {0, 0}},  // a parameter after an intermediate
+      {"\033[1\x01", 3, {'?'}},
+      {"\033[\r", 2, {'?'}},
+      {"\033[1;\u00E9", 4, {'?'}},
+      {"\033[1\033[A", 3, {'?'}},
+      {"\033[1 1A", 4, {'?'}},  // a parameter after an intermediate
       {"\033[1$5~", 4, {0, 71}},  // rxvt Shift-Home ends at the $; "5~" are keys of their own
-      {"\033O\x01", 2, {0, 0}},
-      {"\033O;\x7F", 3, {0, 0}},
+      {"\033O\x01", 2, {'?'}},
+      {"\033O;\x7F", 3, {'?'}},
   });
   // clang-format on
 }
 
 TEST(DecodeKey, OverlongSequenceIsCutAtThirtyTwoBytes) {
   const std::string endless = "\033[" + std::string(100, '1');
-  expectResult(endless, true, {32, {0, 0}});
-  expectResult(endless, false, {32, {0, 0}});
+  expectResult(endless, true, {32, {'?'}});
+  expectResult(endless, false, {32, {'?'}});
   const std::string endlessIntermediates = "\033[" + std::string(100, ' ');
-  expectResult(endlessIntermediates, true, {32, {0, 0}});
+  expectResult(endlessIntermediates, true, {32, {'?'}});
   // Just under the limit it is still waiting for the final byte.
   expectResult("\033[" + std::string(29, '1'), true, kNeedMore);
 }
@@ -494,7 +503,7 @@ TEST(DecodeKey, EscapeBeforeAWholeSequenceIsThatKeyWithAlt) {
       {"\033\033[1;5C", {0, 157}},  // Alt wins over the Ctrl in the sequence
       {"\033\033[Z", {0, 165}},    // Alt+Shift+Tab is Alt+Tab
       {"\033\033OM", {0, 166}},    // Alt with the keypad's Enter
-      {"\033\033[I", {0, 0}},      // an unknown sequence stays one press
+      {"\033\033[I", {'?'}},       // an unknown sequence stays one press
   });
   // clang-format on
   for (const std::string_view partial : {"\033\033["sv, "\033\033[1"sv, "\033\033O"sv}) {
@@ -542,14 +551,14 @@ TEST(DecodeKey, ModifyOtherKeysAndCsiUGiveThePcCodes) {
       {"\033[57414u", {13}},       // kitty's keypad Enter
       {"\033[57424u", {0, 79}},    // kitty's keypad End, NumLock off
       {"\033[57427u", {0, 76}},    // kitty's keypad centre
-      {"\033[57363u", {0, 0}},     // kitty's Menu: a key the PC lacks
-      {"\033[57376u", {0, 0}},     // F13
-      {"\033[55296u", {0, 0}},     // a surrogate is no character
-      {"\033[1114112u", {0, 0}},   // past Unicode
+      {"\033[57363u", {'?'}},      // kitty's Menu: a key the PC lacks
+      {"\033[57376u", {'?'}},      // F13
+      {"\033[55296u", {'?'}},      // a surrogate is no character
+      {"\033[1114112u", {'?'}},    // past Unicode
       // keys without a character with kitty's event types
       {"\033[1;5:1A", {0, 141}},
       {"\033[15;3:2~", {0, 108}},
-      {"\033[1:2;5A", {0, 0}},     // no sub-parameters in a key number
+      {"\033[1:2;5A", {'?'}},      // no sub-parameters in a key number
   });
   // clang-format on
 }
@@ -607,7 +616,7 @@ TEST(DecodeKey, RxvtShiftedFunctionKeys) {
       {"\033[25^", {0, 96}},   // rxvt's Ctrl+Shift+F3 is Ctrl+F3
       {"\033[34$", {0, 93}},
       {"\033[25;5~", {0, 96}},
-      {"\033[27~", {0, 0}}, {"\033[30~", {0, 0}}, {"\033[35~", {0, 0}},
+      {"\033[27~", {'?'}}, {"\033[30~", {'?'}}, {"\033[35~", {'?'}},
   });
   // clang-format on
 }
@@ -617,8 +626,8 @@ TEST(DecodeKey, SplitsABufferOfSeveralKeysIntoPresses) {
       "a\033[A\u00E9\033[3;5~\033x\033\r\x7F\033[I\0\033OP\xC3z\033[1\x01\u20AC\033\033\033[11^Q"sv;
   // clang-format off
   const std::vector<Codes> expected = {
-      {'a'}, {0, 72}, {0x82}, {0, 147}, {0, 45}, {0, 28}, {8}, {0, 0}, {0, 3}, {0, 59},
-      {'?'}, {'z'}, {0, 0}, {1}, {'?'}, {0, 1}, {0, 94}, {'Q'},
+      {'a'}, {0, 72}, {0x82}, {0, 147}, {0, 45}, {0, 28}, {8}, {'?'}, {0, 3}, {0, 59},
+      {'?'}, {'z'}, {'?'}, {1}, {'?'}, {0, 1}, {0, 94}, {'Q'},
   };
   // clang-format on
   EXPECT_EQ(decodeAll(buffer, false), expected);
@@ -629,7 +638,7 @@ TEST(DecodeKey, LeavesACutOffKeyInTheBufferWhileMoreMayFollow) {
   std::string_view rest;
   EXPECT_EQ(decodeAll("ab\033[1;5"sv, true, &rest), (std::vector<Codes>{{'a'}, {'b'}}));
   EXPECT_EQ(rest, "\033[1;5");
-  EXPECT_EQ(decodeAll("ab\033[1;5"sv, false), (std::vector<Codes>{{'a'}, {'b'}, {0, 0}}));
+  EXPECT_EQ(decodeAll("ab\033[1;5"sv, false), (std::vector<Codes>{{'a'}, {'b'}, {'?'}}));
 }
 
 // Random and adversarial byte strings: every answer stays within the input,
@@ -1280,7 +1289,7 @@ const Capture kCaptures[] = {
     {"kitty-csi-u-1", "KP1 NumLock off", "\033[57424u"sv, {{0, 79}}},
     {"kitty-csi-u-1", "KP_Enter NumLock off", "\033[57414u"sv, {{13}}},
     {"kitty-csi-u-1", "é", "\303\251"sv, {{130}}},
-    {"kitty-csi-u-1", "Menu", "\033[57363u"sv, {{0, 0}}},  // a key the PC lacks
+    {"kitty-csi-u-1", "Menu", "\033[57363u"sv, {{'?'}}},  // a key the PC lacks
     {"kitty-csi-u-1", "ctrl+Return", "\033[13;5u"sv, {{10}}},
     {"kitty-csi-u-1", "ctrl+1", "\033[49;5u"sv, {{49}}},
     {"kitty-csi-u-11", "F1", "\033[P\033[1;1:3P"sv, {{0, 59}}},
@@ -1346,7 +1355,7 @@ const Capture kCaptures[] = {
     {"kitty-csi-u-11", "KP1 NumLock off", "\033[57424u\033[57424;1:3u"sv, {{0, 79}}},
     {"kitty-csi-u-11", "KP_Enter NumLock off", "\033[57414u\033[57414;1:3u"sv, {{13}}},
     {"kitty-csi-u-11", "é", "\033[233u"sv, {{130}}},
-    {"kitty-csi-u-11", "Menu", "\033[57363u\033[57363;1:3u"sv, {{0, 0}}},  // a key the PC lacks
+    {"kitty-csi-u-11", "Menu", "\033[57363u\033[57363;1:3u"sv, {{'?'}}},  // a key the PC lacks
     {"kitty-csi-u-11", "ctrl+Return", "\033[57442u\033[13;5u\033[57442;5:3u\033[13;1:3u"sv, {{10}}},
     // only Ctrl reached the program
     {"kitty-csi-u-11", "ctrl+Tab", "\033[57442u\033[57442;5:3u"sv, {}},
