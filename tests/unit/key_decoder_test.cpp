@@ -477,13 +477,23 @@ TEST(DecodeKey, OverlongSequenceIsCutAtThirtyTwoBytes) {
   expectResult("\033[" + std::string(29, '1'), true, kNeedMore);
 }
 
+// The break key among the presses decoded, which has no codes.
+const Codes kBreakKey = {-1};
+
+// What one result adds to the presses decoded: its codes, the break key, or
+// nothing for a report that is no key press.
+void addPress(std::vector<Codes>& presses, const KeyDecodeResult& result) {
+  if (result.kind == Kind::key) presses.push_back(codesOf(result.codes));
+  if (result.kind == Kind::breakKey) presses.push_back(kBreakKey);
+}
+
 std::vector<Codes> decodeAll(std::string_view bytes, bool moreMayFollow,
                              std::string_view* rest = nullptr) {
   std::vector<Codes> keys;
   while (!bytes.empty()) {
     const KeyDecodeResult result = decode(bytes, moreMayFollow);
     if (result.kind == Kind::needMore) break;
-    if (result.kind == Kind::key) keys.push_back(codesOf(result.codes));
+    addPress(keys, result);
     bytes.remove_prefix(result.consumed);
   }
   if (rest != nullptr) *rest = bytes;
@@ -564,10 +574,11 @@ TEST(DecodeKey, ModifyOtherKeysAndCsiUGiveThePcCodes) {
 }
 
 // Ctrl with the C key is the break key in every form a terminal sends it
-// in, with Shift, the lock keys or a modifier the PC lacks (Super) too. No
-// capture has Ctrl+c: its bytes are those captured for ctrl+a with c (99)
-// for a: 01, ESC [ 97 ; 5 u in kitty-csi-u-1.tsv and ESC [ 27 ; 5 ; 97 ~ in
-// xterm-modifyotherkeys2.tsv, and Shift's as kitty and xterm send it.
+// in, with Shift, the lock keys or a modifier the PC lacks (Super) too. The
+// Linux console and pterm captured Ctrl+c as 03; the long forms are those
+// captured for ctrl+a with c (99) for a: ESC [ 97 ; 5 u in kitty-csi-u-1.tsv
+// and ESC [ 27 ; 5 ; 97 ~ in xterm-modifyotherkeys2.tsv, and Shift's as
+// kitty and xterm send it.
 TEST(DecodeKey, CtrlCIsTheBreakKeyInEveryForm) {
   expectWholeReports(
       {"\x03"sv, "\033[99;5u"sv, "\033[27;5;99~"sv, "\033[99;6u"sv, "\033[27;6;67~"sv,
@@ -691,10 +702,14 @@ TEST(DecodeKey, IsTotalOnArbitraryBytes) {
 // What real terminals sent for each key, captured under Xvfb with xdotool
 // pressing the key and a raw-mode logger reading (Debian's xterm 379,
 // rxvt-unicode, screen 4.09, tmux 3.3a in xterm, kitty 0.26.5; kitty-csi-u-1
-// and -11 after ESC [ > 1 u and ESC [ > 11 u), and the PC codes of each key
-// press in the row. Where the bytes cannot tell the key, the note says what
-// they are read as. kitty-csi-u-11 reports every key's release and modifier
-// keys alone: those are no key press.
+// and -11 after ESC [ > 1 u and ESC [ > 11 u; PuTTY's pterm 0.78 with its
+// defaults), and on the Linux console (kernel 6.1, its built-in US keymap,
+// keys pressed through QEMU), and the PC codes of each key press in the row.
+// Where the bytes cannot tell the key, the note says what they are read as
+// and what the PC gives for the key pressed. kitty-csi-u-11 reports every
+// key's release and modifier keys alone: those are no key press. A key for
+// which the terminal sent nothing (a key it keeps for itself, or one its
+// keymap lacks) has no row.
 struct Capture {
   std::string_view terminal;
   std::string_view key;
@@ -1360,6 +1375,372 @@ const Capture kCaptures[] = {
     // only Ctrl reached the program
     {"kitty-csi-u-11", "ctrl+Tab", "\033[57442u\033[57442;5:3u"sv, {}},
     {"kitty-csi-u-11", "ctrl+1", "\033[57442u\033[49;5u\033[57442;5:3u\033[49;1:3u"sv, {{49}}},
+    {"linux-vt", "F1", "\033[[A"sv, {{0, 59}}},
+    {"linux-vt", "F2", "\033[[B"sv, {{0, 60}}},
+    {"linux-vt", "F3", "\033[[C"sv, {{0, 61}}},
+    {"linux-vt", "F4", "\033[[D"sv, {{0, 62}}},
+    {"linux-vt", "F5", "\033[[E"sv, {{0, 63}}},
+    {"linux-vt", "F6", "\033[17~"sv, {{0, 64}}},
+    {"linux-vt", "F7", "\033[18~"sv, {{0, 65}}},
+    {"linux-vt", "F8", "\033[19~"sv, {{0, 66}}},
+    {"linux-vt", "F9", "\033[20~"sv, {{0, 67}}},
+    {"linux-vt", "F10", "\033[21~"sv, {{0, 68}}},
+    {"linux-vt", "F11", "\033[23~"sv, {{0, 133}}},
+    {"linux-vt", "F12", "\033[24~"sv, {{0, 134}}},
+    // F11's bytes, read as F11 (the PC's Shift+F1: 0, 84)
+    {"linux-vt", "shift+F1", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Shift+F2: 0, 85)
+    {"linux-vt", "shift+F2", "\033[24~"sv, {{0, 134}}},
+    {"linux-vt", "shift+F3", "\033[25~"sv, {{0, 86}}},
+    {"linux-vt", "shift+F4", "\033[26~"sv, {{0, 87}}},
+    {"linux-vt", "shift+F5", "\033[28~"sv, {{0, 88}}},
+    {"linux-vt", "shift+F6", "\033[29~"sv, {{0, 89}}},
+    {"linux-vt", "shift+F7", "\033[31~"sv, {{0, 90}}},
+    {"linux-vt", "shift+F8", "\033[32~"sv, {{0, 91}}},
+    {"linux-vt", "shift+F9", "\033[33~"sv, {{0, 92}}},
+    {"linux-vt", "shift+F10", "\033[34~"sv, {{0, 93}}},
+    // F11's bytes, read as F11 (the PC's Shift+F11: 0, 135)
+    {"linux-vt", "shift+F11", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Shift+F12: 0, 136)
+    {"linux-vt", "shift+F12", "\033[24~"sv, {{0, 134}}},
+    // F1's bytes, read as F1 (the PC's Ctrl+F1: 0, 94)
+    {"linux-vt", "ctrl+F1", "\033[[A"sv, {{0, 59}}},
+    // F2's bytes, read as F2 (the PC's Ctrl+F2: 0, 95)
+    {"linux-vt", "ctrl+F2", "\033[[B"sv, {{0, 60}}},
+    // F3's bytes, read as F3 (the PC's Ctrl+F3: 0, 96)
+    {"linux-vt", "ctrl+F3", "\033[[C"sv, {{0, 61}}},
+    // F4's bytes, read as F4 (the PC's Ctrl+F4: 0, 97)
+    {"linux-vt", "ctrl+F4", "\033[[D"sv, {{0, 62}}},
+    // F5's bytes, read as F5 (the PC's Ctrl+F5: 0, 98)
+    {"linux-vt", "ctrl+F5", "\033[[E"sv, {{0, 63}}},
+    // F6's bytes, read as F6 (the PC's Ctrl+F6: 0, 99)
+    {"linux-vt", "ctrl+F6", "\033[17~"sv, {{0, 64}}},
+    // F7's bytes, read as F7 (the PC's Ctrl+F7: 0, 100)
+    {"linux-vt", "ctrl+F7", "\033[18~"sv, {{0, 65}}},
+    // F8's bytes, read as F8 (the PC's Ctrl+F8: 0, 101)
+    {"linux-vt", "ctrl+F8", "\033[19~"sv, {{0, 66}}},
+    // F9's bytes, read as F9 (the PC's Ctrl+F9: 0, 102)
+    {"linux-vt", "ctrl+F9", "\033[20~"sv, {{0, 67}}},
+    // F10's bytes, read as F10 (the PC's Ctrl+F10: 0, 103)
+    {"linux-vt", "ctrl+F10", "\033[21~"sv, {{0, 68}}},
+    // F11's bytes, read as F11 (the PC's Ctrl+F11: 0, 137)
+    {"linux-vt", "ctrl+F11", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Ctrl+F12: 0, 138)
+    {"linux-vt", "ctrl+F12", "\033[24~"sv, {{0, 134}}},
+    {"linux-vt", "Up", "\033[A"sv, {{0, 72}}},
+    {"linux-vt", "Down", "\033[B"sv, {{0, 80}}},
+    {"linux-vt", "Left", "\033[D"sv, {{0, 75}}},
+    {"linux-vt", "Right", "\033[C"sv, {{0, 77}}},
+    {"linux-vt", "Home", "\033[1~"sv, {{0, 71}}},
+    {"linux-vt", "End", "\033[4~"sv, {{0, 79}}},
+    {"linux-vt", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"linux-vt", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"linux-vt", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"linux-vt", "Next", "\033[6~"sv, {{0, 81}}},
+    {"linux-vt", "shift+Up", "\033[A"sv, {{0, 72}}},
+    {"linux-vt", "shift+Down", "\033[B"sv, {{0, 80}}},
+    {"linux-vt", "shift+Left", "\033[D"sv, {{0, 75}}},
+    {"linux-vt", "shift+Right", "\033[C"sv, {{0, 77}}},
+    {"linux-vt", "shift+Home", "\033[1~"sv, {{0, 71}}},
+    {"linux-vt", "shift+End", "\033[4~"sv, {{0, 79}}},
+    {"linux-vt", "shift+Insert", "\033[2~"sv, {{0, 82}}},
+    {"linux-vt", "shift+Delete", "\033[3~"sv, {{0, 83}}},
+    // Up's bytes, read as Up (the PC's Ctrl+Up: 0, 141)
+    {"linux-vt", "ctrl+Up", "\033[A"sv, {{0, 72}}},
+    // Down's bytes, read as Down (the PC's Ctrl+Down: 0, 145)
+    {"linux-vt", "ctrl+Down", "\033[B"sv, {{0, 80}}},
+    // Left's bytes, read as Left (the PC's Ctrl+Left: 0, 115)
+    {"linux-vt", "ctrl+Left", "\033[D"sv, {{0, 75}}},
+    // Right's bytes, read as Right (the PC's Ctrl+Right: 0, 116)
+    {"linux-vt", "ctrl+Right", "\033[C"sv, {{0, 77}}},
+    // Home's bytes, read as Home (the PC's Ctrl+Home: 0, 119)
+    {"linux-vt", "ctrl+Home", "\033[1~"sv, {{0, 71}}},
+    // End's bytes, read as End (the PC's Ctrl+End: 0, 117)
+    {"linux-vt", "ctrl+End", "\033[4~"sv, {{0, 79}}},
+    // Insert's bytes, read as Insert (the PC's Ctrl+Insert: 0, 146)
+    {"linux-vt", "ctrl+Insert", "\033[2~"sv, {{0, 82}}},
+    // Delete's bytes, read as Delete (the PC's Ctrl+Delete: 0, 147)
+    {"linux-vt", "ctrl+Delete", "\033[3~"sv, {{0, 83}}},
+    // PgUp's bytes, read as PgUp (the PC's Ctrl+PgUp: 0, 132)
+    {"linux-vt", "ctrl+Prior", "\033[5~"sv, {{0, 73}}},
+    // PgDn's bytes, read as PgDn (the PC's Ctrl+PgDn: 0, 118)
+    {"linux-vt", "ctrl+Next", "\033[6~"sv, {{0, 81}}},
+    // Up's bytes, read as Up (the PC's Alt+Up: 0, 152)
+    {"linux-vt", "alt+Up", "\033[A"sv, {{0, 72}}},
+    // Down's bytes, read as Down (the PC's Alt+Down: 0, 160)
+    {"linux-vt", "alt+Down", "\033[B"sv, {{0, 80}}},
+    // Home's bytes, read as Home (the PC's Alt+Home: 0, 151)
+    {"linux-vt", "alt+Home", "\033[1~"sv, {{0, 71}}},
+    // End's bytes, read as End (the PC's Alt+End: 0, 159)
+    {"linux-vt", "alt+End", "\033[4~"sv, {{0, 79}}},
+    // Insert's bytes, read as Insert (the PC's Alt+Insert: 0, 162)
+    {"linux-vt", "alt+Insert", "\033[2~"sv, {{0, 82}}},
+    // Delete's bytes, read as Delete (the PC's Alt+Delete: 0, 163)
+    {"linux-vt", "alt+Delete", "\033[3~"sv, {{0, 83}}},
+    // PgUp's bytes, read as PgUp (the PC's Alt+PgUp: 0, 153)
+    {"linux-vt", "alt+Prior", "\033[5~"sv, {{0, 73}}},
+    // PgDn's bytes, read as PgDn (the PC's Alt+PgDn: 0, 161)
+    {"linux-vt", "alt+Next", "\033[6~"sv, {{0, 81}}},
+    {"linux-vt", "Escape", "\033"sv, {{27}}},
+    {"linux-vt", "Return", "\015"sv, {{13}}},
+    {"linux-vt", "Tab", "\011"sv, {{9}}},
+    {"linux-vt", "BackSpace", "\177"sv, {{8}}},
+    {"linux-vt", "space", " "sv, {{32}}},
+    {"linux-vt", "shift+Escape", "\033"sv, {{27}}},
+    {"linux-vt", "shift+Return", "\015"sv, {{13}}},
+    // Tab's byte, read as Tab (the PC's Shift+Tab: 0, 15)
+    {"linux-vt", "shift+Tab", "\011"sv, {{9}}},
+    {"linux-vt", "shift+BackSpace", "\177"sv, {{8}}},
+    {"linux-vt", "shift+space", " "sv, {{32}}},
+    // Enter's byte, read as Enter (the PC's Ctrl+Enter: 10)
+    {"linux-vt", "ctrl+Return", "\015"sv, {{13}}},
+    // BS, which some terminals send for Backspace, read as Backspace (the PC's Ctrl+Backspace: 127)
+    {"linux-vt", "ctrl+BackSpace", "\010"sv, {{8}}},
+    {"linux-vt", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"linux-vt", "alt+Escape", "\033\033"sv, {{0, 1}}},
+    {"linux-vt", "alt+Return", "\033\015"sv, {{0, 28}}},
+    {"linux-vt", "alt+Tab", "\033\011"sv, {{0, 165}}},
+    {"linux-vt", "alt+BackSpace", "\033\177"sv, {{0, 14}}},
+    {"linux-vt", "alt+space", "\033 "sv, {{32}}},
+    {"linux-vt", "a", "a"sv, {{97}}},
+    {"linux-vt", "shift+a", "A"sv, {{65}}},
+    {"linux-vt", "0", "0"sv, {{48}}},
+    {"linux-vt", "1", "1"sv, {{49}}},
+    {"linux-vt", "2", "2"sv, {{50}}},
+    {"linux-vt", "3", "3"sv, {{51}}},
+    {"linux-vt", "4", "4"sv, {{52}}},
+    {"linux-vt", "5", "5"sv, {{53}}},
+    {"linux-vt", "6", "6"sv, {{54}}},
+    {"linux-vt", "7", "7"sv, {{55}}},
+    {"linux-vt", "8", "8"sv, {{56}}},
+    {"linux-vt", "9", "9"sv, {{57}}},
+    {"linux-vt", "ctrl+a", "\001"sv, {{1}}},
+    {"linux-vt", "ctrl+e", "\005"sv, {{5}}},
+    {"linux-vt", "ctrl+z", "\032"sv, {{26}}},
+    {"linux-vt", "ctrl+c", "\003"sv, {kBreakKey}},
+    {"linux-vt", "alt+a", "\033a"sv, {{0, 30}}},
+    {"linux-vt", "alt+x", "\033x"sv, {{0, 45}}},
+    {"linux-vt", "ctrl+alt+x", "\033\030"sv, {{0, 45}}},
+    {"linux-vt", "alt+1", "\0331"sv, {{0, 120}}},
+    {"linux-vt", "ctrl+2", "\000"sv, {{0, 3}}},
+    {"linux-vt", "ctrl+6", "\036"sv, {{30}}},
+    {"linux-vt", "KP7 NumLock off", "\033[1~"sv, {{0, 71}}},
+    {"linux-vt", "KP8 NumLock off", "\033[A"sv, {{0, 72}}},
+    {"linux-vt", "KP9 NumLock off", "\033[5~"sv, {{0, 73}}},
+    {"linux-vt", "KP4 NumLock off", "\033[D"sv, {{0, 75}}},
+    {"linux-vt", "KP5 NumLock off", "\033[G"sv, {{0, 76}}},
+    {"linux-vt", "KP6 NumLock off", "\033[C"sv, {{0, 77}}},
+    {"linux-vt", "KP1 NumLock off", "\033[4~"sv, {{0, 79}}},
+    {"linux-vt", "KP2 NumLock off", "\033[B"sv, {{0, 80}}},
+    {"linux-vt", "KP3 NumLock off", "\033[6~"sv, {{0, 81}}},
+    {"linux-vt", "KP0 NumLock off", "\033[2~"sv, {{0, 82}}},
+    {"linux-vt", "KP_Decimal NumLock off", "\033[3~"sv, {{0, 83}}},
+    {"linux-vt", "KP_Divide NumLock off", "/"sv, {{47}}},
+    {"linux-vt", "KP_Multiply NumLock off", "*"sv, {{42}}},
+    {"linux-vt", "KP_Subtract NumLock off", "-"sv, {{45}}},
+    {"linux-vt", "KP_Add NumLock off", "+"sv, {{43}}},
+    {"linux-vt", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"linux-vt", "KP7 NumLock on", "7"sv, {{55}}},
+    {"linux-vt", "KP8 NumLock on", "8"sv, {{56}}},
+    {"linux-vt", "KP9 NumLock on", "9"sv, {{57}}},
+    {"linux-vt", "KP4 NumLock on", "4"sv, {{52}}},
+    {"linux-vt", "KP5 NumLock on", "5"sv, {{53}}},
+    {"linux-vt", "KP6 NumLock on", "6"sv, {{54}}},
+    {"linux-vt", "KP1 NumLock on", "1"sv, {{49}}},
+    {"linux-vt", "KP2 NumLock on", "2"sv, {{50}}},
+    {"linux-vt", "KP3 NumLock on", "3"sv, {{51}}},
+    {"linux-vt", "KP0 NumLock on", "0"sv, {{48}}},
+    {"linux-vt", "KP_Decimal NumLock on", "."sv, {{46}}},
+    {"linux-vt", "KP_Divide NumLock on", "/"sv, {{47}}},
+    {"linux-vt", "KP_Multiply NumLock on", "*"sv, {{42}}},
+    {"linux-vt", "KP_Subtract NumLock on", "-"sv, {{45}}},
+    {"linux-vt", "KP_Add NumLock on", "+"sv, {{43}}},
+    {"linux-vt", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"pterm", "F1", "\033[11~"sv, {{0, 59}}},
+    {"pterm", "F2", "\033[12~"sv, {{0, 60}}},
+    {"pterm", "F3", "\033[13~"sv, {{0, 61}}},
+    {"pterm", "F4", "\033[14~"sv, {{0, 62}}},
+    {"pterm", "F5", "\033[15~"sv, {{0, 63}}},
+    {"pterm", "F6", "\033[17~"sv, {{0, 64}}},
+    {"pterm", "F7", "\033[18~"sv, {{0, 65}}},
+    {"pterm", "F8", "\033[19~"sv, {{0, 66}}},
+    {"pterm", "F9", "\033[20~"sv, {{0, 67}}},
+    {"pterm", "F10", "\033[21~"sv, {{0, 68}}},
+    {"pterm", "F11", "\033[23~"sv, {{0, 133}}},
+    {"pterm", "F12", "\033[24~"sv, {{0, 134}}},
+    // F11's bytes, read as F11 (the PC's Shift+F1: 0, 84)
+    {"pterm", "shift+F1", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Shift+F2: 0, 85)
+    {"pterm", "shift+F2", "\033[24~"sv, {{0, 134}}},
+    {"pterm", "shift+F3", "\033[25~"sv, {{0, 86}}},
+    {"pterm", "shift+F4", "\033[26~"sv, {{0, 87}}},
+    {"pterm", "shift+F5", "\033[28~"sv, {{0, 88}}},
+    {"pterm", "shift+F6", "\033[29~"sv, {{0, 89}}},
+    {"pterm", "shift+F7", "\033[31~"sv, {{0, 90}}},
+    {"pterm", "shift+F8", "\033[32~"sv, {{0, 91}}},
+    {"pterm", "shift+F9", "\033[33~"sv, {{0, 92}}},
+    {"pterm", "shift+F10", "\033[34~"sv, {{0, 93}}},
+    // F11's bytes, read as F11 (the PC's Shift+F11: 0, 135)
+    {"pterm", "shift+F11", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Shift+F12: 0, 136)
+    {"pterm", "shift+F12", "\033[24~"sv, {{0, 134}}},
+    // F1's bytes, read as F1 (the PC's Ctrl+F1: 0, 94)
+    {"pterm", "ctrl+F1", "\033[11~"sv, {{0, 59}}},
+    // F2's bytes, read as F2 (the PC's Ctrl+F2: 0, 95)
+    {"pterm", "ctrl+F2", "\033[12~"sv, {{0, 60}}},
+    // F3's bytes, read as F3 (the PC's Ctrl+F3: 0, 96)
+    {"pterm", "ctrl+F3", "\033[13~"sv, {{0, 61}}},
+    // F4's bytes, read as F4 (the PC's Ctrl+F4: 0, 97)
+    {"pterm", "ctrl+F4", "\033[14~"sv, {{0, 62}}},
+    // F5's bytes, read as F5 (the PC's Ctrl+F5: 0, 98)
+    {"pterm", "ctrl+F5", "\033[15~"sv, {{0, 63}}},
+    // F6's bytes, read as F6 (the PC's Ctrl+F6: 0, 99)
+    {"pterm", "ctrl+F6", "\033[17~"sv, {{0, 64}}},
+    // F7's bytes, read as F7 (the PC's Ctrl+F7: 0, 100)
+    {"pterm", "ctrl+F7", "\033[18~"sv, {{0, 65}}},
+    // F8's bytes, read as F8 (the PC's Ctrl+F8: 0, 101)
+    {"pterm", "ctrl+F8", "\033[19~"sv, {{0, 66}}},
+    // F9's bytes, read as F9 (the PC's Ctrl+F9: 0, 102)
+    {"pterm", "ctrl+F9", "\033[20~"sv, {{0, 67}}},
+    // F10's bytes, read as F10 (the PC's Ctrl+F10: 0, 103)
+    {"pterm", "ctrl+F10", "\033[21~"sv, {{0, 68}}},
+    // F11's bytes, read as F11 (the PC's Ctrl+F11: 0, 137)
+    {"pterm", "ctrl+F11", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Ctrl+F12: 0, 138)
+    {"pterm", "ctrl+F12", "\033[24~"sv, {{0, 134}}},
+    {"pterm", "alt+F1", "\033\033[11~"sv, {{0, 104}}},
+    {"pterm", "alt+F2", "\033\033[12~"sv, {{0, 105}}},
+    {"pterm", "alt+F3", "\033\033[13~"sv, {{0, 106}}},
+    {"pterm", "alt+F4", "\033\033[14~"sv, {{0, 107}}},
+    {"pterm", "alt+F5", "\033\033[15~"sv, {{0, 108}}},
+    {"pterm", "alt+F6", "\033\033[17~"sv, {{0, 109}}},
+    {"pterm", "alt+F7", "\033\033[18~"sv, {{0, 110}}},
+    {"pterm", "alt+F8", "\033\033[19~"sv, {{0, 111}}},
+    {"pterm", "alt+F9", "\033\033[20~"sv, {{0, 112}}},
+    {"pterm", "alt+F10", "\033\033[21~"sv, {{0, 113}}},
+    {"pterm", "alt+F11", "\033\033[23~"sv, {{0, 139}}},
+    {"pterm", "alt+F12", "\033\033[24~"sv, {{0, 140}}},
+    {"pterm", "Up", "\033[A"sv, {{0, 72}}},
+    {"pterm", "Down", "\033[B"sv, {{0, 80}}},
+    {"pterm", "Left", "\033[D"sv, {{0, 75}}},
+    {"pterm", "Right", "\033[C"sv, {{0, 77}}},
+    {"pterm", "Home", "\033[1~"sv, {{0, 71}}},
+    {"pterm", "End", "\033[4~"sv, {{0, 79}}},
+    {"pterm", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"pterm", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"pterm", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"pterm", "Next", "\033[6~"sv, {{0, 81}}},
+    {"pterm", "shift+Up", "\033[A"sv, {{0, 72}}},
+    {"pterm", "shift+Down", "\033[B"sv, {{0, 80}}},
+    {"pterm", "shift+Left", "\033[D"sv, {{0, 75}}},
+    {"pterm", "shift+Right", "\033[C"sv, {{0, 77}}},
+    {"pterm", "shift+Home", "\033[1~"sv, {{0, 71}}},
+    {"pterm", "shift+End", "\033[4~"sv, {{0, 79}}},
+    {"pterm", "shift+Delete", "\033[3~"sv, {{0, 83}}},
+    // the cursor keys' other form, read as Up (the PC's Ctrl+Up: 0, 141)
+    {"pterm", "ctrl+Up", "\033OA"sv, {{0, 72}}},
+    // the cursor keys' other form, read as Down (the PC's Ctrl+Down: 0, 145)
+    {"pterm", "ctrl+Down", "\033OB"sv, {{0, 80}}},
+    // the cursor keys' other form, read as Left (the PC's Ctrl+Left: 0, 115)
+    {"pterm", "ctrl+Left", "\033OD"sv, {{0, 75}}},
+    // the cursor keys' other form, read as Right (the PC's Ctrl+Right: 0, 116)
+    {"pterm", "ctrl+Right", "\033OC"sv, {{0, 77}}},
+    // Backspace's byte, read as Backspace (the PC's Ctrl+Delete: 0, 147)
+    {"pterm", "ctrl+Delete", "\177"sv, {{8}}},
+    {"pterm", "alt+Up", "\033\033[A"sv, {{0, 152}}},
+    {"pterm", "alt+Down", "\033\033[B"sv, {{0, 160}}},
+    {"pterm", "alt+Left", "\033\033[D"sv, {{0, 155}}},
+    {"pterm", "alt+Right", "\033\033[C"sv, {{0, 157}}},
+    // Home's bytes, read as Home (the PC's Alt+Home: 0, 151)
+    {"pterm", "alt+Home", "\033[1~"sv, {{0, 71}}},
+    // End's bytes, read as End (the PC's Alt+End: 0, 159)
+    {"pterm", "alt+End", "\033[4~"sv, {{0, 79}}},
+    // Insert's bytes, read as Insert (the PC's Alt+Insert: 0, 162)
+    {"pterm", "alt+Insert", "\033[2~"sv, {{0, 82}}},
+    // Delete's bytes, read as Delete (the PC's Alt+Delete: 0, 163)
+    {"pterm", "alt+Delete", "\033[3~"sv, {{0, 83}}},
+    // PgUp's bytes, read as PgUp (the PC's Alt+PgUp: 0, 153)
+    {"pterm", "alt+Prior", "\033[5~"sv, {{0, 73}}},
+    // PgDn's bytes, read as PgDn (the PC's Alt+PgDn: 0, 161)
+    {"pterm", "alt+Next", "\033[6~"sv, {{0, 81}}},
+    {"pterm", "Escape", "\033"sv, {{27}}},
+    {"pterm", "Return", "\015"sv, {{13}}},
+    {"pterm", "Tab", "\011"sv, {{9}}},
+    {"pterm", "BackSpace", "\177"sv, {{8}}},
+    {"pterm", "space", " "sv, {{32}}},
+    {"pterm", "shift+Escape", "\033"sv, {{27}}},
+    {"pterm", "shift+Return", "\015"sv, {{13}}},
+    {"pterm", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"pterm", "shift+BackSpace", "\010"sv, {{8}}},
+    {"pterm", "shift+space", " "sv, {{32}}},
+    {"pterm", "ctrl+Escape", "\033"sv, {{27}}},
+    // Enter's byte, read as Enter (the PC's Ctrl+Enter: 10)
+    {"pterm", "ctrl+Return", "\015"sv, {{13}}},
+    {"pterm", "ctrl+Tab", "\011"sv, {{9}}},  // Tab's byte, read as Tab (the PC's Ctrl+Tab: 0, 148)
+    // Backspace's byte, read as Backspace (the PC's Ctrl+Backspace: 127)
+    {"pterm", "ctrl+BackSpace", "\177"sv, {{8}}},
+    {"pterm", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"pterm", "alt+Escape", "\033\033"sv, {{0, 1}}},
+    {"pterm", "alt+Return", "\033\015"sv, {{0, 28}}},
+    {"pterm", "alt+Tab", "\033\011"sv, {{0, 165}}},
+    {"pterm", "alt+BackSpace", "\033\177"sv, {{0, 14}}},
+    {"pterm", "alt+space", "\033 "sv, {{32}}},
+    {"pterm", "a", "a"sv, {{97}}},
+    {"pterm", "shift+a", "A"sv, {{65}}},
+    {"pterm", "0", "0"sv, {{48}}},
+    {"pterm", "1", "1"sv, {{49}}},
+    {"pterm", "2", "2"sv, {{50}}},
+    {"pterm", "3", "3"sv, {{51}}},
+    {"pterm", "4", "4"sv, {{52}}},
+    {"pterm", "5", "5"sv, {{53}}},
+    {"pterm", "6", "6"sv, {{54}}},
+    {"pterm", "7", "7"sv, {{55}}},
+    {"pterm", "8", "8"sv, {{56}}},
+    {"pterm", "9", "9"sv, {{57}}},
+    {"pterm", "ctrl+a", "\001"sv, {{1}}},
+    {"pterm", "ctrl+e", "\005"sv, {{5}}},
+    {"pterm", "ctrl+z", "\032"sv, {{26}}},
+    {"pterm", "ctrl+c", "\003"sv, {kBreakKey}},
+    {"pterm", "alt+a", "\033a"sv, {{0, 30}}},
+    {"pterm", "alt+x", "\033x"sv, {{0, 45}}},
+    {"pterm", "alt+shift+a", "\033A"sv, {{0, 30}}},
+    {"pterm", "ctrl+alt+x", "\033\030"sv, {{0, 45}}},
+    {"pterm", "alt+1", "\0331"sv, {{0, 120}}},
+    {"pterm", "ctrl+1", "1"sv, {{49}}},  // 1's byte, read as 1 (the PC's Ctrl+1: nothing)
+    {"pterm", "ctrl+2", "\000"sv, {{0, 3}}},
+    {"pterm", "ctrl+6", "\036"sv, {{30}}},
+    {"pterm", "KP7 NumLock off", "\033[1~"sv, {{0, 71}}},
+    {"pterm", "KP8 NumLock off", "\033[A"sv, {{0, 72}}},
+    {"pterm", "KP9 NumLock off", "\033[5~"sv, {{0, 73}}},
+    {"pterm", "KP4 NumLock off", "\033[D"sv, {{0, 75}}},
+    {"pterm", "KP5 NumLock off", "\033[G"sv, {{0, 76}}},
+    {"pterm", "KP6 NumLock off", "\033[C"sv, {{0, 77}}},
+    {"pterm", "KP1 NumLock off", "\033[4~"sv, {{0, 79}}},
+    {"pterm", "KP2 NumLock off", "\033[B"sv, {{0, 80}}},
+    {"pterm", "KP3 NumLock off", "\033[6~"sv, {{0, 81}}},
+    {"pterm", "KP0 NumLock off", "\033[2~"sv, {{0, 82}}},
+    {"pterm", "KP_Decimal NumLock off", "\033[3~"sv, {{0, 83}}},
+    {"pterm", "KP_Divide NumLock off", "/"sv, {{47}}},
+    {"pterm", "KP_Multiply NumLock off", "*"sv, {{42}}},
+    {"pterm", "KP_Subtract NumLock off", "-"sv, {{45}}},
+    {"pterm", "KP_Add NumLock off", "+"sv, {{43}}},
+    {"pterm", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"pterm", "KP7 NumLock on", "7"sv, {{55}}},
+    {"pterm", "KP8 NumLock on", "8"sv, {{56}}},
+    {"pterm", "KP9 NumLock on", "9"sv, {{57}}},
+    {"pterm", "KP4 NumLock on", "4"sv, {{52}}},
+    {"pterm", "KP5 NumLock on", "5"sv, {{53}}},
+    {"pterm", "KP6 NumLock on", "6"sv, {{54}}},
+    {"pterm", "KP1 NumLock on", "1"sv, {{49}}},
+    {"pterm", "KP2 NumLock on", "2"sv, {{50}}},
+    {"pterm", "KP3 NumLock on", "3"sv, {{51}}},
+    {"pterm", "KP0 NumLock on", "0"sv, {{48}}},
+    {"pterm", "KP_Decimal NumLock on", "."sv, {{46}}},
+    {"pterm", "KP_Divide NumLock on", "/"sv, {{47}}},
+    {"pterm", "KP_Multiply NumLock on", "*"sv, {{42}}},
+    {"pterm", "KP_Subtract NumLock on", "-"sv, {{45}}},
+    {"pterm", "KP_Add NumLock on", "+"sv, {{43}}},
+    {"pterm", "KP_Enter NumLock on", "\015"sv, {{13}}},
 };
 // clang-format on
 
@@ -1377,7 +1758,7 @@ ByteByByte decodeByteByByte(std::string_view bytes) {
     pending += byte;
     for (KeyDecodeResult result; (result = decode(pending, true)).kind != Kind::needMore;) {
       if (result.consumed != pending.size()) fed.waitedPastAPress = true;
-      if (result.kind == Kind::key) fed.presses.push_back(codesOf(result.codes));
+      addPress(fed.presses, result);
       pending.erase(0, result.consumed);
     }
   }
