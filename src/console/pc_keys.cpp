@@ -28,8 +28,9 @@ struct PcKeyRow {
   PcCode alt;
 };
 
-// Indexed by PcKey. Shift leaves the cursor keys as they are; the centre key
-// of the keypad has one code.
+// Indexed by PcKey. Shift leaves the cursor keys as they are, the keypad's
+// centre key among them. Ctrl gives that key a code of its own; Alt, with
+// which the PC makes a character of the keypad's digits, leaves it as it is.
 // clang-format off
 constexpr std::array<PcKeyRow, kPcKeyCount> kKeyRows = {{
     {scan(72), scan(72), scan(141), scan(152)},        // up
@@ -42,7 +43,7 @@ constexpr std::array<PcKeyRow, kPcKeyCount> kKeyRows = {{
     {scan(81), scan(81), scan(118), scan(161)},        // page down
     {scan(82), scan(82), scan(146), scan(162)},        // insert
     {scan(83), scan(83), scan(147), scan(163)},        // delete
-    {scan(76), scan(76), scan(76), scan(76)},          // keypad centre
+    {scan(76), scan(76), scan(143), scan(76)},         // keypad centre
     {scan(59), scan(84), scan(94), scan(104)},         // F1
     {scan(60), scan(85), scan(95), scan(105)},         // F2
     {scan(61), scan(86), scan(96), scan(106)},         // F3

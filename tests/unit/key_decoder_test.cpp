@@ -275,7 +275,7 @@ TEST(DecodeKey, CsiCursorKeys) {
       {"\033[1A", {0, 72}},
       {"\033[1;2A", {0, 72}},  // shifted arrows are the plain arrows on the PC
       {"\033[1;2H", {0, 71}},
-      {"\033[1;5E", {0, 76}},  // no Ctrl code for the centre key
+      {"\033[1;5E", {0, 143}},  // Ctrl gives the centre key a code of its own
       {"\033[1;3E", {0, 76}},
       {"\033[;5A", {0, 141}},  // omitted first parameter
   });

@@ -104,5 +104,14 @@ TEST(PcCodes, NulIsCtrl2) {
   EXPECT_EQ(codesOf(pcCodes(PcKeyPress::ofCharacter(0, kCtrl))), (Codes{0, 3}));
 }
 
+// The keypad's centre key gives 4C00h, and with Ctrl a code of its own,
+// 8F00h, as the enhanced keyboard's BIOS has it.
+TEST(PcCodes, CtrlGivesTheKeypadCentreItsOwnCode) {
+  EXPECT_EQ(codesOf(pcCodes(PcKeyPress::ofKey(PcKey::keypadCentre))), (Codes{0, 76}));
+  EXPECT_EQ(codesOf(pcCodes(PcKeyPress::ofKey(PcKey::keypadCentre, kShift))), (Codes{0, 76}));
+  EXPECT_EQ(codesOf(pcCodes(PcKeyPress::ofKey(PcKey::keypadCentre, kCtrl))), (Codes{0, 143}));
+  EXPECT_EQ(codesOf(pcCodes(PcKeyPress::ofKey(PcKey::keypadCentre, kAlt))), (Codes{0, 76}));
+}
+
 }  // namespace
 }  // namespace console

@@ -82,6 +82,7 @@ const std::vector<RecordCase> kCases = {
     {"KeypadHomeWithNumLockOff", VK_HOME, 0, 0, scan(71)},
     {"KeypadDigitWithNumLockOn", VK_NUMPAD7, L'7', NUMLOCK_ON, character('7')},
     {"KeypadCentre", VK_CLEAR, 0, 0, scan(76)},
+    {"CtrlKeypadCentre", VK_CLEAR, 0, LEFT_CTRL_PRESSED, scan(143)},
     {"Delete", VK_DELETE, 0, ENHANCED_KEY, scan(83)},
     {"Enter", VK_RETURN, L'\r', 0, character(13)},
     {"CtrlEnter", VK_RETURN, L'\n', LEFT_CTRL_PRESSED, character(10)},
