@@ -6,7 +6,9 @@
 // nothing more to come. The target traps when a result breaks the decoder's
 // promises: consumed stays within the input, settling always yields a key (or
 // a report that is no key press) of at least one byte, so decoding a whole
-// input ends, and a key with a second code has 0 as its first.
+// input ends, and a key with a second code has 0 as its first and a scan
+// code as its second: no key gives 0, 0, the word the PC's BIOS leaves
+// after Ctrl-Break.
 //
 // It also checks that a key press, once decided, stays decided: when a prefix
 // of the bytes already decodes to a key, the longer input decodes to the same
@@ -36,7 +38,7 @@ void checkKey(const KeyDecodeResult& result, Bytes input) {
   require(result.kind != KeyDecodeResult::Kind::needMore);
   require(result.consumed >= 1);
   require(result.consumed <= input.size());
-  if (result.codes.hasSecond) require(result.codes.first == 0);
+  if (result.codes.hasSecond) require(result.codes.first == 0 && result.codes.second != 0);
 }
 
 // The result for the front of `input` when the decoder is shown its bytes one

@@ -117,6 +117,8 @@ std::vector<Seed> keyDecoderSeeds() {
       {"csi-u", "\x1b[97;5u\x1b[49:33;2u\x1b[97;;65u"},
       {"kitty-events", "\x1b[57441u\x1b[97;2u\x1b[57441;2:3u\x1b[1;1:3P"},
       {"rxvt-shift-f3", "\x1b[25~\x1b[25^\x1b[3$"},
+      {"alt-characters", "\x1b \x1b!\x1b\xc3\xa9\x1b\xe2\x95\x94"},
+      {"keys-without-pc-codes", "\x1b[57363u\x1b[57376u\x1b[I\x1b[99~"},
   };
 }
 

@@ -7,8 +7,9 @@
 // disagree on what a key sends (xterm, VT220, rxvt, the Linux console,
 // modifyOtherKeys, the CSI u form of kitty, foot, WezTerm and tmux), so every
 // common form is read. Whatever is not recognised still counts as exactly
-// one key press, so a stray report or an exotic key never turns into a burst
-// of letters. Each call looks at no more than one sequence's worth of bytes.
+// one key press, which gives `?`, so a stray report or an exotic key never
+// turns into a burst of letters. Each call looks at no more than one
+// sequence's worth of bytes.
 #include "console/key_decoder.h"
 
 #include <algorithm>
@@ -470,8 +471,9 @@ Token decodeSs3(Bytes input, bool moreMayFollow) {
   return ss3Token(parseParameters(sequence.parameters), final, consumed);
 }
 
-// ESC and a non-ASCII character: Alt with a key the PC has no code for. A
-// byte that cannot start a character leaves the ESC on its own.
+// ESC and a non-ASCII character: Alt with a key no PC key makes, which
+// gives that character. A byte that cannot start a character leaves the ESC
+// on its own.
 Token decodeAltCharacter(Bytes input, bool moreMayFollow) {
   const Utf8Scan scan = scanUtf8(input.subspan(1));
   switch (scan.status) {

@@ -28,8 +28,9 @@ struct PcKeyRow {
   PcCode alt;
 };
 
-// Indexed by PcKey. Shift leaves the cursor keys as they are; the centre key
-// of the keypad has one code.
+// Indexed by PcKey. Shift leaves the cursor keys as they are, the keypad's
+// centre key among them. Ctrl gives that key a code of its own; Alt, with
+// which the PC makes a character of the keypad's digits, leaves it as it is.
 // clang-format off
 constexpr std::array<PcKeyRow, kPcKeyCount> kKeyRows = {{
     {scan(72), scan(72), scan(141), scan(152)},        // up
@@ -42,7 +43,7 @@ constexpr std::array<PcKeyRow, kPcKeyCount> kKeyRows = {{
     {scan(81), scan(81), scan(118), scan(161)},        // page down
     {scan(82), scan(82), scan(146), scan(162)},        // insert
     {scan(83), scan(83), scan(147), scan(163)},        // delete
-    {scan(76), scan(76), scan(76), scan(76)},          // keypad centre
+    {scan(76), scan(76), scan(143), scan(76)},         // keypad centre
     {scan(59), scan(84), scan(94), scan(104)},         // F1
     {scan(60), scan(85), scan(95), scan(105)},         // F2
     {scan(61), scan(86), scan(96), scan(106)},         // F3
@@ -63,16 +64,40 @@ constexpr std::array<PcKeyRow, kPcKeyCount> kKeyRows = {{
 }};
 // clang-format on
 
-// Every key has its row: a row left out would read as no code at all.
-constexpr bool everyKeyHasARow() {
+// Every key has its row, and every column of it a code: one left out would
+// read as 0, 0, which no key gives.
+constexpr bool isCode(PcCode code) { return code.character != 0 || code.scan != 0; }
+constexpr bool everyKeyHasItsCodes() {
   for (const PcKeyRow& row : kKeyRows) {
-    if (row.plain.character == 0 && row.plain.scan == 0) return false;
+    if (!isCode(row.plain) || !isCode(row.shift) || !isCode(row.ctrl) || !isCode(row.alt))
+      return false;
   }
   return true;
 }
-static_assert(everyKeyHasARow());
+static_assert(everyKeyHasItsCodes());
 
-// Alt with a key gives the scan code of its place, the same for either case.
+// A key beside the letters, the two characters it types and its Alt code.
+struct PunctuationKey {
+  char plain;
+  char shifted;
+  std::uint8_t altScan;
+};
+
+// clang-format off
+constexpr PunctuationKey kPunctuationKeys[] = {
+    {'1', '!', 120}, {'2', '@', 121}, {'3', '#', 122}, {'4', '$', 123}, {'5', '%', 124},
+    {'6', '^', 125}, {'7', '&', 126}, {'8', '*', 127}, {'9', '(', 128}, {'0', ')', 129},
+    {'-', '_', 130}, {'=', '+', 131}, {'[', '{', 26},  {']', '}', 27},  {';', ':', 39},
+    {'\'', '"', 40}, {'`', '~', 41},  {'\\', '|', 43}, {',', '<', 51},  {'.', '>', 52},
+    {'/', '?', 53},
+};
+// clang-format on
+
+// Alt with a key gives the scan code of its place on the US layout. The PC
+// ignores Shift with Alt, so both characters of a key give its code: Alt
+// with `!` is Alt with 1. A control character is Ctrl with the key that
+// makes it, and Alt wins over Ctrl. Space has none: Alt+Space gives the
+// space itself, 3920h.
 constexpr std::array<std::uint8_t, 128> buildAltScanCodes() {
   std::array<std::uint8_t, 128> codes{};
   constexpr std::array<const char*, 3> letterRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
@@ -84,26 +109,38 @@ constexpr std::array<std::uint8_t, 128> buildAltScanCodes() {
       const auto code = static_cast<std::uint8_t>(rowStarts[row] + i);
       codes[lower] = code;
       codes[lower - 'a' + 'A'] = code;
+      codes[lower - 'a' + 1] = code;  // Ctrl with the letter
     }
   }
-  for (std::uint8_t digit = 1; digit <= 9; ++digit)
-    codes['0' + digit] = static_cast<std::uint8_t>(119 + digit);
-  codes['0'] = 129;
-  codes['-'] = 130;
-  codes['='] = 131;
-  codes['['] = 26;
-  codes[']'] = 27;
-  codes[';'] = 39;
-  codes['\''] = 40;
-  codes['`'] = 41;
-  codes['\\'] = 43;
-  codes[','] = 51;
-  codes['.'] = 52;
-  codes['/'] = 53;
+  for (const PunctuationKey& key : kPunctuationKeys) {
+    codes[static_cast<std::uint8_t>(key.plain)] = key.altScan;
+    codes[static_cast<std::uint8_t>(key.shifted)] = key.altScan;
+  }
+  // The other control characters, by the key Ctrl makes them with.
+  codes[0] = codes['2'];
+  codes[27] = codes['['];
+  codes[28] = codes['\\'];
+  codes[29] = codes[']'];
+  codes[30] = codes['6'];
+  codes[31] = codes['-'];
+  codes[127] = 14;  // Ctrl+Backspace's
   return codes;
 }
 
 constexpr std::array<std::uint8_t, 128> kAltScanCodes = buildAltScanCodes();
+
+// The scan code Alt with the key typing `typed` gives, or 0 where no key of
+// the US layout types it.
+std::uint8_t altScanCode(char32_t typed) {
+  return typed < kAltScanCodes.size() ? kAltScanCodes[typed] : 0;
+}
+
+// A character as the PC's set has it, or `?` where the set lacks it. NUL,
+// which only Ctrl+2 types, gives that key's codes.
+PcCode plainCode(char32_t typed) {
+  if (typed == 0) return scan(3);
+  return character(cp437FromCodePoint(typed).value_or(kNoCharacter));
+}
 
 KeyCodes codesOf(PcCode code) {
   if (code.character != 0) return {code.character, 0, false};
@@ -128,14 +165,20 @@ PcCode ctrlCode(char32_t typed) {
     case '_': return character(31);
     default: break;
   }
-  if (typed < 0x80) return character(static_cast<std::uint8_t>(typed));
-  return character(cp437FromCodePoint(typed).value_or(kNoCharacter));
+  return plainCode(typed);
+}
+
+// Alt with a character that no key of the US layout types (é, a box-drawing
+// character) gives the character itself, as Alt+Space does on the PC.
+PcCode altCode(char32_t typed) {
+  if (const std::uint8_t code = altScanCode(typed); code != 0) return scan(code);
+  return plainCode(typed);
 }
 
 PcCode characterCode(char32_t typed, Modifiers modifiers) {
-  if (modifiers & kAlt) return scan(altScanCode(typed));
+  if (modifiers & kAlt) return altCode(typed);
   if (modifiers & kCtrl) return ctrlCode(typed);
-  return character(cp437FromCodePoint(typed).value_or(kNoCharacter));
+  return plainCode(typed);
 }
 
 PcCode keyCode(PcKey key, Modifiers modifiers) {
@@ -148,10 +191,6 @@ PcCode keyCode(PcKey key, Modifiers modifiers) {
 
 }  // namespace
 
-std::uint8_t altScanCode(char32_t typed) {
-  return typed < kAltScanCodes.size() ? kAltScanCodes[typed] : 0;
-}
-
 KeyCodes pcCodes(const PcKeyPress& press) {
   switch (press.kind) {
     case PcKeyPress::Kind::key: return codesOf(keyCode(press.key, press.modifiers));
@@ -159,7 +198,7 @@ KeyCodes pcCodes(const PcKeyPress& press) {
       return codesOf(characterCode(press.character, press.modifiers));
     case PcKeyPress::Kind::unknown: break;
   }
-  return codesOf(scan(0));
+  return codesOf(character(kNoCharacter));
 }
 
 }  // namespace console

@@ -45,7 +45,8 @@ enum class PcKey : std::uint8_t {
 inline constexpr std::size_t kPcKeyCount = static_cast<std::size_t>(PcKey::escape) + 1;
 
 // One key press as a keyboard reports it: a key of the table above, a key
-// that types `character`, or a key the PC has no code for.
+// that types `character`, or a key the PC has no code for (a sequence not
+// known, F13, a media key).
 struct PcKeyPress {
   enum class Kind : std::uint8_t { unknown, key, character };
   Kind kind = Kind::unknown;
@@ -83,12 +84,12 @@ struct TakenKey {
 };
 
 // The codes of a key press. The PC reports one modifier: Alt wins over Ctrl,
-// Ctrl over Shift. A key the PC has no code for gives 0, 0, so it still ends
-// two pauses, like any key without a character.
+// Ctrl over Shift. Alt with a character gives the scan code of the key that
+// types it on the US layout, shifted or not, and where no key types it (é,
+// a box-drawing character) the character itself, as Alt+Space gives the
+// space. A key the PC has no code for gives `?`, as a character the PC set
+// lacks does, and so ends one pause. No press gives 0 and 0: on the PC that
+// word is what the BIOS leaves after Ctrl-Break, which is no key.
 KeyCodes pcCodes(const PcKeyPress& press);
-
-// The scan code that Alt with the key typing `character` gives (the key's
-// place on the US layout, whatever the case), or 0 if the PC has none.
-std::uint8_t altScanCode(char32_t character);
 
 }  // namespace console

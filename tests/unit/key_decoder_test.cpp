@@ -192,7 +192,12 @@ TEST(DecodeKey, EscapeThenAnotherByteIsAltWithThatKey) {
       {"\033\x08", {0, 14}},
       {"\033\r", {0, 28}},
       {"\033\t", {0, 165}},
-      {"\033!", {0, 0}},     // Alt with a key the PC has no code for
+      {"\033!", {0, 120}},   // Alt ignores Shift: Alt+! is Alt+1
+      {"\033@", {0, 121}}, {"\033(", {0, 128}}, {"\033)", {0, 129}}, {"\033_", {0, 130}},
+      {"\033+", {0, 131}}, {"\033{", {0, 26}},  {"\033}", {0, 27}},  {"\033:", {0, 39}},
+      {"\033\"", {0, 40}}, {"\033~", {0, 41}},  {"\033|", {0, 43}},  {"\033<", {0, 51}},
+      {"\033>", {0, 52}},  {"\033?", {0, 53}},
+      {"\033 ", {32}},      // Alt+Space is the space, as on the PC
       // a control byte is Ctrl with a key; Alt wins over Ctrl
       {"\033\x01", {0, 30}},
       {"\033\x18", {0, 45}},
@@ -206,12 +211,15 @@ TEST(DecodeKey, EscapeThenAnotherByteIsAltWithThatKey) {
   expectPrefixKeys({{"\033\033x", 2, {0, 1}}, {"\033\033\033", 2, {0, 1}}});
 }
 
-TEST(DecodeKey, EscapeThenNonAsciiIsOneUnknownKey) {
+// Alt with a character no key of the PC's US layout types gives that
+// character, as if Alt were not held: its code page 437 code, or `?`.
+TEST(DecodeKey, EscapeThenNonAsciiIsThatCharacter) {
   // clang-format off
   expectWholeKeys({
-      {"\033\u00E9", {0, 0}},
-      {"\033\u2588", {0, 0}},
-      {"\033\U0001F600", {0, 0}},
+      {"\033\u00E9", {0x82}},
+      {"\033\u00F8", {'?'}},  // ø, which code page 437 lacks
+      {"\033\u2588", {0xDB}},
+      {"\033\U0001F600", {'?'}},
   });
   // clang-format on
   // An invalid byte after ESC: the ESC is the Escape key, the byte is next.
@@ -223,7 +231,7 @@ TEST(DecodeKey, EscapeThenNonAsciiIsOneUnknownKey) {
   });
   // clang-format on
   expectResult("\033\xE2\x96", true, kNeedMore);
-  expectResult("\033\xE2\x96", false, {3, {0, 0}});
+  expectResult("\033\xE2\x96", false, {3, {'?'}});
 }
 
 // What the bytes so far mean while more may follow, and once the wait for
@@ -238,16 +246,16 @@ TEST(DecodeKey, CutOffSequencesWaitThenSettleAsOneKey) {
       {"\033", {1, {27}}},      // the Escape key
       {"\033[", {2, {0, 26}}},  // Alt+[
       {"\033O", {2, {0, 24}}},  // Alt+O
-      {"\033[1", {3, {0, 0}}},
-      {"\033[1;", {4, {0, 0}}},
-      {"\033[1;5", {5, {0, 0}}},
-      {"\033[15;2", {6, {0, 0}}},
-      {"\033[?", {3, {0, 0}}},
-      {"\033[ ", {3, {0, 0}}},  // after an intermediate byte
-      {"\033[[", {3, {0, 0}}},
-      {"\033O5", {3, {0, 0}}},
-      {"\033[M", {3, {0, 0}}},  // X10 mouse report, cut off
-      {"\033[M !", {5, {0, 0}}},
+      {"\033[1", {3, {'?'}}},
+      {"\033[1;", {4, {'?'}}},
+      {"\033[1;5", {5, {'?'}}},
+      {"\033[15;2", {6, {'?'}}},
+      {"\033[?", {3, {'?'}}},
+      {"\033[ ", {3, {'?'}}},  // after an intermediate byte
+      {"\033[[", {3, {'?'}}},
+      {"\033O5", {3, {'?'}}},
+      {"\033[M", {3, {'?'}}},  // X10 mouse report, cut off
+      {"\033[M !", {5, {'?'}}},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -267,7 +275,7 @@ TEST(DecodeKey, CsiCursorKeys) {
       {"\033[1A", {0, 72}},
       {"\033[1;2A", {0, 72}},  // shifted arrows are the plain arrows on the PC
       {"\033[1;2H", {0, 71}},
-      {"\033[1;5E", {0, 76}},  // no Ctrl code for the centre key
+      {"\033[1;5E", {0, 143}},  // Ctrl gives the centre key a code of its own
       {"\033[1;3E", {0, 76}},
       {"\033[;5A", {0, 141}},  // omitted first parameter
   });
@@ -385,10 +393,10 @@ TEST(DecodeKey, LinuxConsoleFunctionKeys) {
   expectWholeKeys({
       {"\033[[A", {0, 59}}, {"\033[[B", {0, 60}}, {"\033[[C", {0, 61}},
       {"\033[[D", {0, 62}}, {"\033[[E", {0, 63}},
-      {"\033[[F", {0, 0}},  // not a key the console sends
+      {"\033[[F", {'?'}},  // not a key the console sends
   });
   // clang-format on
-  expectPrefixKeys({{"\033[[\x01", 3, {0, 0}}});
+  expectPrefixKeys({{"\033[[\x01", 3, {'?'}}});
 }
 
 TEST(DecodeKey, RxvtModifiedKeys) {
@@ -408,35 +416,36 @@ TEST(DecodeKey, RxvtModifiedKeys) {
 }
 
 // Reports, focus events, mouse reports and keys nobody here knows: one press
-// each, consuming the whole sequence.
-TEST(DecodeKey, UnknownSequencesAreOneKeyWithoutCodes) {
+// each, consuming the whole sequence, which gives `?` as a key the PC has no
+// code for.
+TEST(DecodeKey, UnknownSequencesAreOneQuestionMark) {
   // clang-format off
   expectWholeKeys({
-      {"\033[I", {0, 0}},            // focus in
-      {"\033[O", {0, 0}},            // focus out
-      {"\033[x", {0, 0}},            // unknown final byte
-      {"\033[99~", {0, 0}},          // unknown VT220 numbers
-      {"\033[16~", {0, 0}},
-      {"\033[0~", {0, 0}},
-      {"\033[~", {0, 0}},
-      {"\033[200~", {0, 0}},         // start of a bracketed paste
-      {"\033[3;5;7~", {0, 0}},       // too many parameters
-      {"\033[12;34R", {0, 0}},       // cursor position report
-      {"\033[?1;2c", {0, 0}},        // device attributes report
-      {"\033[>0;276;0c", {0, 0}},
-      {"\033[1;2$y", {0, 0}},        // mode report: '$' here is an intermediate byte
-      {"\033[ q", {0, 0}},
-      {"\033[5A", {0, 0}},
-      {"\033[2a", {0, 0}},
-      {"\033[1:5A", {0, 0}},
-      {"\033[<0;10;20M", {0, 0}},    // SGR mouse report
-      {"\033[<0;10;20m", {0, 0}},
-      {"\033[M !!", {0, 0}},         // X10 mouse report
-      {"\033[M\xFF\xFF\xFF", {0, 0}},
-      {"\033[M\033[A", {0, 0}},      // its raw bytes are not keys
-      {"\033Oz", {0, 0}},
-      {"\033OZ", {0, 0}},
-      {"\033O5a", {0, 0}},
+      {"\033[I", {'?'}},             // focus in
+      {"\033[O", {'?'}},             // focus out
+      {"\033[x", {'?'}},             // unknown final byte
+      {"\033[99~", {'?'}},           // unknown VT220 numbers
+      {"\033[16~", {'?'}},
+      {"\033[0~", {'?'}},
+      {"\033[~", {'?'}},
+      {"\033[200~", {'?'}},          // start of a bracketed paste
+      {"\033[3;5;7~", {'?'}},        // too many parameters
+      {"\033[12;34R", {'?'}},        // cursor position report
+      {"\033[?1;2c", {'?'}},         // device attributes report
+      {"\033[>0;276;0c", {'?'}},
+      {"\033[1;2$y", {'?'}},         // mode report: '$' here is an intermediate byte
+      {"\033[ q", {'?'}},
+      {"\033[5A", {'?'}},
+      {"\033[2a", {'?'}},
+      {"\033[1:5A", {'?'}},
+      {"\033[<0;10;20M", {'?'}},     // SGR mouse report
+      {"\033[<0;10;20m", {'?'}},
+      {"\033[M !!", {'?'}},          // X10 mouse report
+      {"\033[M\xFF\xFF\xFF", {'?'}},
+      {"\033[M\033[A", {'?'}},       // its raw bytes are not keys
+      {"\033Oz", {'?'}},
+      {"\033OZ", {'?'}},
+      {"\033O5a", {'?'}},
   });
   // clang-format on
 }
@@ -446,26 +455,36 @@ TEST(DecodeKey, UnknownSequencesAreOneKeyWithoutCodes) {
 TEST(DecodeKey, MalformedSequencesStopBeforeTheOffendingByte) {
   // clang-format off
   expectPrefixKeys({
-      {"\033[1\x01", 3, {0, 0}},
-      {"\033[\r", 2, {0, 0}},
-      {"\033[1;\u00E9", 4, {0, 0}},
-      {"\033[1\033[A", 3, {0, 0}},
-      {"\033[1 1A", 4, {0, 0}},  // a parameter after an intermediate
+      {"\033[1\x01", 3, {'?'}},
+      {"\033[\r", 2, {'?'}},
+      {"\033[1;\u00E9", 4, {'?'}},
+      {"\033[1\033[A", 3, {'?'}},
+      {"\033[1 1A", 4, {'?'}},  // a parameter after an intermediate
       {"\033[1$5~", 4, {0, 71}},  // rxvt Shift-Home ends at the $; "5~" are keys of their own
-      {"\033O\x01", 2, {0, 0}},
-      {"\033O;\x7F", 3, {0, 0}},
+      {"\033O\x01", 2, {'?'}},
+      {"\033O;\x7F", 3, {'?'}},
   });
   // clang-format on
 }
 
 TEST(DecodeKey, OverlongSequenceIsCutAtThirtyTwoBytes) {
   const std::string endless = "\033[" + std::string(100, '1');
-  expectResult(endless, true, {32, {0, 0}});
-  expectResult(endless, false, {32, {0, 0}});
+  expectResult(endless, true, {32, {'?'}});
+  expectResult(endless, false, {32, {'?'}});
   const std::string endlessIntermediates = "\033[" + std::string(100, ' ');
-  expectResult(endlessIntermediates, true, {32, {0, 0}});
+  expectResult(endlessIntermediates, true, {32, {'?'}});
   // Just under the limit it is still waiting for the final byte.
   expectResult("\033[" + std::string(29, '1'), true, kNeedMore);
+}
+
+// The break key among the presses decoded, which has no codes.
+const Codes kBreakKey = {-1};
+
+// What one result adds to the presses decoded: its codes, the break key, or
+// nothing for a report that is no key press.
+void addPress(std::vector<Codes>& presses, const KeyDecodeResult& result) {
+  if (result.kind == Kind::key) presses.push_back(codesOf(result.codes));
+  if (result.kind == Kind::breakKey) presses.push_back(kBreakKey);
 }
 
 std::vector<Codes> decodeAll(std::string_view bytes, bool moreMayFollow,
@@ -474,7 +493,7 @@ std::vector<Codes> decodeAll(std::string_view bytes, bool moreMayFollow,
   while (!bytes.empty()) {
     const KeyDecodeResult result = decode(bytes, moreMayFollow);
     if (result.kind == Kind::needMore) break;
-    if (result.kind == Kind::key) keys.push_back(codesOf(result.codes));
+    addPress(keys, result);
     bytes.remove_prefix(result.consumed);
   }
   if (rest != nullptr) *rest = bytes;
@@ -494,7 +513,7 @@ TEST(DecodeKey, EscapeBeforeAWholeSequenceIsThatKeyWithAlt) {
       {"\033\033[1;5C", {0, 157}},  // Alt wins over the Ctrl in the sequence
       {"\033\033[Z", {0, 165}},    // Alt+Shift+Tab is Alt+Tab
       {"\033\033OM", {0, 166}},    // Alt with the keypad's Enter
-      {"\033\033[I", {0, 0}},      // an unknown sequence stays one press
+      {"\033\033[I", {'?'}},       // an unknown sequence stays one press
   });
   // clang-format on
   for (const std::string_view partial : {"\033\033["sv, "\033\033[1"sv, "\033\033O"sv}) {
@@ -542,23 +561,24 @@ TEST(DecodeKey, ModifyOtherKeysAndCsiUGiveThePcCodes) {
       {"\033[57414u", {13}},       // kitty's keypad Enter
       {"\033[57424u", {0, 79}},    // kitty's keypad End, NumLock off
       {"\033[57427u", {0, 76}},    // kitty's keypad centre
-      {"\033[57363u", {0, 0}},     // kitty's Menu: a key the PC lacks
-      {"\033[57376u", {0, 0}},     // F13
-      {"\033[55296u", {0, 0}},     // a surrogate is no character
-      {"\033[1114112u", {0, 0}},   // past Unicode
+      {"\033[57363u", {'?'}},      // kitty's Menu: a key the PC lacks
+      {"\033[57376u", {'?'}},      // F13
+      {"\033[55296u", {'?'}},      // a surrogate is no character
+      {"\033[1114112u", {'?'}},    // past Unicode
       // keys without a character with kitty's event types
       {"\033[1;5:1A", {0, 141}},
       {"\033[15;3:2~", {0, 108}},
-      {"\033[1:2;5A", {0, 0}},     // no sub-parameters in a key number
+      {"\033[1:2;5A", {'?'}},      // no sub-parameters in a key number
   });
   // clang-format on
 }
 
 // Ctrl with the C key is the break key in every form a terminal sends it
-// in, with Shift, the lock keys or a modifier the PC lacks (Super) too. No
-// capture has Ctrl+c: its bytes are those captured for ctrl+a with c (99)
-// for a: 01, ESC [ 97 ; 5 u in kitty-csi-u-1.tsv and ESC [ 27 ; 5 ; 97 ~ in
-// xterm-modifyotherkeys2.tsv, and Shift's as kitty and xterm send it.
+// in, with Shift, the lock keys or a modifier the PC lacks (Super) too. The
+// Linux console and pterm captured Ctrl+c as 03; the long forms are those
+// captured for ctrl+a with c (99) for a: ESC [ 97 ; 5 u in kitty-csi-u-1.tsv
+// and ESC [ 27 ; 5 ; 97 ~ in xterm-modifyotherkeys2.tsv, and Shift's as
+// kitty and xterm send it.
 TEST(DecodeKey, CtrlCIsTheBreakKeyInEveryForm) {
   expectWholeReports(
       {"\x03"sv, "\033[99;5u"sv, "\033[27;5;99~"sv, "\033[99;6u"sv, "\033[27;6;67~"sv,
@@ -607,7 +627,7 @@ TEST(DecodeKey, RxvtShiftedFunctionKeys) {
       {"\033[25^", {0, 96}},   // rxvt's Ctrl+Shift+F3 is Ctrl+F3
       {"\033[34$", {0, 93}},
       {"\033[25;5~", {0, 96}},
-      {"\033[27~", {0, 0}}, {"\033[30~", {0, 0}}, {"\033[35~", {0, 0}},
+      {"\033[27~", {'?'}}, {"\033[30~", {'?'}}, {"\033[35~", {'?'}},
   });
   // clang-format on
 }
@@ -617,8 +637,8 @@ TEST(DecodeKey, SplitsABufferOfSeveralKeysIntoPresses) {
       "a\033[A\u00E9\033[3;5~\033x\033\r\x7F\033[I\0\033OP\xC3z\033[1\x01\u20AC\033\033\033[11^Q"sv;
   // clang-format off
   const std::vector<Codes> expected = {
-      {'a'}, {0, 72}, {0x82}, {0, 147}, {0, 45}, {0, 28}, {8}, {0, 0}, {0, 3}, {0, 59},
-      {'?'}, {'z'}, {0, 0}, {1}, {'?'}, {0, 1}, {0, 94}, {'Q'},
+      {'a'}, {0, 72}, {0x82}, {0, 147}, {0, 45}, {0, 28}, {8}, {'?'}, {0, 3}, {0, 59},
+      {'?'}, {'z'}, {'?'}, {1}, {'?'}, {0, 1}, {0, 94}, {'Q'},
   };
   // clang-format on
   EXPECT_EQ(decodeAll(buffer, false), expected);
@@ -629,7 +649,7 @@ TEST(DecodeKey, LeavesACutOffKeyInTheBufferWhileMoreMayFollow) {
   std::string_view rest;
   EXPECT_EQ(decodeAll("ab\033[1;5"sv, true, &rest), (std::vector<Codes>{{'a'}, {'b'}}));
   EXPECT_EQ(rest, "\033[1;5");
-  EXPECT_EQ(decodeAll("ab\033[1;5"sv, false), (std::vector<Codes>{{'a'}, {'b'}, {0, 0}}));
+  EXPECT_EQ(decodeAll("ab\033[1;5"sv, false), (std::vector<Codes>{{'a'}, {'b'}, {'?'}}));
 }
 
 // Random and adversarial byte strings: every answer stays within the input,
@@ -682,10 +702,14 @@ TEST(DecodeKey, IsTotalOnArbitraryBytes) {
 // What real terminals sent for each key, captured under Xvfb with xdotool
 // pressing the key and a raw-mode logger reading (Debian's xterm 379,
 // rxvt-unicode, screen 4.09, tmux 3.3a in xterm, kitty 0.26.5; kitty-csi-u-1
-// and -11 after ESC [ > 1 u and ESC [ > 11 u), and the PC codes of each key
-// press in the row. Where the bytes cannot tell the key, the note says what
-// they are read as. kitty-csi-u-11 reports every key's release and modifier
-// keys alone: those are no key press.
+// and -11 after ESC [ > 1 u and ESC [ > 11 u; PuTTY's pterm 0.78 with its
+// defaults), and on the Linux console (kernel 6.1, its built-in US keymap,
+// keys pressed through QEMU), and the PC codes of each key press in the row.
+// Where the bytes cannot tell the key, the note says what they are read as
+// and what the PC gives for the key pressed. kitty-csi-u-11 reports every
+// key's release and modifier keys alone: those are no key press. A key for
+// which the terminal sent nothing (a key it keeps for itself, or one its
+// keymap lacks) has no row.
 struct Capture {
   std::string_view terminal;
   std::string_view key;
@@ -1280,7 +1304,7 @@ const Capture kCaptures[] = {
     {"kitty-csi-u-1", "KP1 NumLock off", "\033[57424u"sv, {{0, 79}}},
     {"kitty-csi-u-1", "KP_Enter NumLock off", "\033[57414u"sv, {{13}}},
     {"kitty-csi-u-1", "é", "\303\251"sv, {{130}}},
-    {"kitty-csi-u-1", "Menu", "\033[57363u"sv, {{0, 0}}},  // a key the PC lacks
+    {"kitty-csi-u-1", "Menu", "\033[57363u"sv, {{'?'}}},  // a key the PC lacks
     {"kitty-csi-u-1", "ctrl+Return", "\033[13;5u"sv, {{10}}},
     {"kitty-csi-u-1", "ctrl+1", "\033[49;5u"sv, {{49}}},
     {"kitty-csi-u-11", "F1", "\033[P\033[1;1:3P"sv, {{0, 59}}},
@@ -1346,11 +1370,377 @@ const Capture kCaptures[] = {
     {"kitty-csi-u-11", "KP1 NumLock off", "\033[57424u\033[57424;1:3u"sv, {{0, 79}}},
     {"kitty-csi-u-11", "KP_Enter NumLock off", "\033[57414u\033[57414;1:3u"sv, {{13}}},
     {"kitty-csi-u-11", "é", "\033[233u"sv, {{130}}},
-    {"kitty-csi-u-11", "Menu", "\033[57363u\033[57363;1:3u"sv, {{0, 0}}},  // a key the PC lacks
+    {"kitty-csi-u-11", "Menu", "\033[57363u\033[57363;1:3u"sv, {{'?'}}},  // a key the PC lacks
     {"kitty-csi-u-11", "ctrl+Return", "\033[57442u\033[13;5u\033[57442;5:3u\033[13;1:3u"sv, {{10}}},
     // only Ctrl reached the program
     {"kitty-csi-u-11", "ctrl+Tab", "\033[57442u\033[57442;5:3u"sv, {}},
     {"kitty-csi-u-11", "ctrl+1", "\033[57442u\033[49;5u\033[57442;5:3u\033[49;1:3u"sv, {{49}}},
+    {"linux-vt", "F1", "\033[[A"sv, {{0, 59}}},
+    {"linux-vt", "F2", "\033[[B"sv, {{0, 60}}},
+    {"linux-vt", "F3", "\033[[C"sv, {{0, 61}}},
+    {"linux-vt", "F4", "\033[[D"sv, {{0, 62}}},
+    {"linux-vt", "F5", "\033[[E"sv, {{0, 63}}},
+    {"linux-vt", "F6", "\033[17~"sv, {{0, 64}}},
+    {"linux-vt", "F7", "\033[18~"sv, {{0, 65}}},
+    {"linux-vt", "F8", "\033[19~"sv, {{0, 66}}},
+    {"linux-vt", "F9", "\033[20~"sv, {{0, 67}}},
+    {"linux-vt", "F10", "\033[21~"sv, {{0, 68}}},
+    {"linux-vt", "F11", "\033[23~"sv, {{0, 133}}},
+    {"linux-vt", "F12", "\033[24~"sv, {{0, 134}}},
+    // F11's bytes, read as F11 (the PC's Shift+F1: 0, 84)
+    {"linux-vt", "shift+F1", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Shift+F2: 0, 85)
+    {"linux-vt", "shift+F2", "\033[24~"sv, {{0, 134}}},
+    {"linux-vt", "shift+F3", "\033[25~"sv, {{0, 86}}},
+    {"linux-vt", "shift+F4", "\033[26~"sv, {{0, 87}}},
+    {"linux-vt", "shift+F5", "\033[28~"sv, {{0, 88}}},
+    {"linux-vt", "shift+F6", "\033[29~"sv, {{0, 89}}},
+    {"linux-vt", "shift+F7", "\033[31~"sv, {{0, 90}}},
+    {"linux-vt", "shift+F8", "\033[32~"sv, {{0, 91}}},
+    {"linux-vt", "shift+F9", "\033[33~"sv, {{0, 92}}},
+    {"linux-vt", "shift+F10", "\033[34~"sv, {{0, 93}}},
+    // F11's bytes, read as F11 (the PC's Shift+F11: 0, 135)
+    {"linux-vt", "shift+F11", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Shift+F12: 0, 136)
+    {"linux-vt", "shift+F12", "\033[24~"sv, {{0, 134}}},
+    // F1's bytes, read as F1 (the PC's Ctrl+F1: 0, 94)
+    {"linux-vt", "ctrl+F1", "\033[[A"sv, {{0, 59}}},
+    // F2's bytes, read as F2 (the PC's Ctrl+F2: 0, 95)
+    {"linux-vt", "ctrl+F2", "\033[[B"sv, {{0, 60}}},
+    // F3's bytes, read as F3 (the PC's Ctrl+F3: 0, 96)
+    {"linux-vt", "ctrl+F3", "\033[[C"sv, {{0, 61}}},
+    // F4's bytes, read as F4 (the PC's Ctrl+F4: 0, 97)
+    {"linux-vt", "ctrl+F4", "\033[[D"sv, {{0, 62}}},
+    // F5's bytes, read as F5 (the PC's Ctrl+F5: 0, 98)
+    {"linux-vt", "ctrl+F5", "\033[[E"sv, {{0, 63}}},
+    // F6's bytes, read as F6 (the PC's Ctrl+F6: 0, 99)
+    {"linux-vt", "ctrl+F6", "\033[17~"sv, {{0, 64}}},
+    // F7's bytes, read as F7 (the PC's Ctrl+F7: 0, 100)
+    {"linux-vt", "ctrl+F7", "\033[18~"sv, {{0, 65}}},
+    // F8's bytes, read as F8 (the PC's Ctrl+F8: 0, 101)
+    {"linux-vt", "ctrl+F8", "\033[19~"sv, {{0, 66}}},
+    // F9's bytes, read as F9 (the PC's Ctrl+F9: 0, 102)
+    {"linux-vt", "ctrl+F9", "\033[20~"sv, {{0, 67}}},
+    // F10's bytes, read as F10 (the PC's Ctrl+F10: 0, 103)
+    {"linux-vt", "ctrl+F10", "\033[21~"sv, {{0, 68}}},
+    // F11's bytes, read as F11 (the PC's Ctrl+F11: 0, 137)
+    {"linux-vt", "ctrl+F11", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Ctrl+F12: 0, 138)
+    {"linux-vt", "ctrl+F12", "\033[24~"sv, {{0, 134}}},
+    {"linux-vt", "Up", "\033[A"sv, {{0, 72}}},
+    {"linux-vt", "Down", "\033[B"sv, {{0, 80}}},
+    {"linux-vt", "Left", "\033[D"sv, {{0, 75}}},
+    {"linux-vt", "Right", "\033[C"sv, {{0, 77}}},
+    {"linux-vt", "Home", "\033[1~"sv, {{0, 71}}},
+    {"linux-vt", "End", "\033[4~"sv, {{0, 79}}},
+    {"linux-vt", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"linux-vt", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"linux-vt", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"linux-vt", "Next", "\033[6~"sv, {{0, 81}}},
+    {"linux-vt", "shift+Up", "\033[A"sv, {{0, 72}}},
+    {"linux-vt", "shift+Down", "\033[B"sv, {{0, 80}}},
+    {"linux-vt", "shift+Left", "\033[D"sv, {{0, 75}}},
+    {"linux-vt", "shift+Right", "\033[C"sv, {{0, 77}}},
+    {"linux-vt", "shift+Home", "\033[1~"sv, {{0, 71}}},
+    {"linux-vt", "shift+End", "\033[4~"sv, {{0, 79}}},
+    {"linux-vt", "shift+Insert", "\033[2~"sv, {{0, 82}}},
+    {"linux-vt", "shift+Delete", "\033[3~"sv, {{0, 83}}},
+    // Up's bytes, read as Up (the PC's Ctrl+Up: 0, 141)
+    {"linux-vt", "ctrl+Up", "\033[A"sv, {{0, 72}}},
+    // Down's bytes, read as Down (the PC's Ctrl+Down: 0, 145)
+    {"linux-vt", "ctrl+Down", "\033[B"sv, {{0, 80}}},
+    // Left's bytes, read as Left (the PC's Ctrl+Left: 0, 115)
+    {"linux-vt", "ctrl+Left", "\033[D"sv, {{0, 75}}},
+    // Right's bytes, read as Right (the PC's Ctrl+Right: 0, 116)
+    {"linux-vt", "ctrl+Right", "\033[C"sv, {{0, 77}}},
+    // Home's bytes, read as Home (the PC's Ctrl+Home: 0, 119)
+    {"linux-vt", "ctrl+Home", "\033[1~"sv, {{0, 71}}},
+    // End's bytes, read as End (the PC's Ctrl+End: 0, 117)
+    {"linux-vt", "ctrl+End", "\033[4~"sv, {{0, 79}}},
+    // Insert's bytes, read as Insert (the PC's Ctrl+Insert: 0, 146)
+    {"linux-vt", "ctrl+Insert", "\033[2~"sv, {{0, 82}}},
+    // Delete's bytes, read as Delete (the PC's Ctrl+Delete: 0, 147)
+    {"linux-vt", "ctrl+Delete", "\033[3~"sv, {{0, 83}}},
+    // PgUp's bytes, read as PgUp (the PC's Ctrl+PgUp: 0, 132)
+    {"linux-vt", "ctrl+Prior", "\033[5~"sv, {{0, 73}}},
+    // PgDn's bytes, read as PgDn (the PC's Ctrl+PgDn: 0, 118)
+    {"linux-vt", "ctrl+Next", "\033[6~"sv, {{0, 81}}},
+    // Up's bytes, read as Up (the PC's Alt+Up: 0, 152)
+    {"linux-vt", "alt+Up", "\033[A"sv, {{0, 72}}},
+    // Down's bytes, read as Down (the PC's Alt+Down: 0, 160)
+    {"linux-vt", "alt+Down", "\033[B"sv, {{0, 80}}},
+    // Home's bytes, read as Home (the PC's Alt+Home: 0, 151)
+    {"linux-vt", "alt+Home", "\033[1~"sv, {{0, 71}}},
+    // End's bytes, read as End (the PC's Alt+End: 0, 159)
+    {"linux-vt", "alt+End", "\033[4~"sv, {{0, 79}}},
+    // Insert's bytes, read as Insert (the PC's Alt+Insert: 0, 162)
+    {"linux-vt", "alt+Insert", "\033[2~"sv, {{0, 82}}},
+    // Delete's bytes, read as Delete (the PC's Alt+Delete: 0, 163)
+    {"linux-vt", "alt+Delete", "\033[3~"sv, {{0, 83}}},
+    // PgUp's bytes, read as PgUp (the PC's Alt+PgUp: 0, 153)
+    {"linux-vt", "alt+Prior", "\033[5~"sv, {{0, 73}}},
+    // PgDn's bytes, read as PgDn (the PC's Alt+PgDn: 0, 161)
+    {"linux-vt", "alt+Next", "\033[6~"sv, {{0, 81}}},
+    {"linux-vt", "Escape", "\033"sv, {{27}}},
+    {"linux-vt", "Return", "\015"sv, {{13}}},
+    {"linux-vt", "Tab", "\011"sv, {{9}}},
+    {"linux-vt", "BackSpace", "\177"sv, {{8}}},
+    {"linux-vt", "space", " "sv, {{32}}},
+    {"linux-vt", "shift+Escape", "\033"sv, {{27}}},
+    {"linux-vt", "shift+Return", "\015"sv, {{13}}},
+    // Tab's byte, read as Tab (the PC's Shift+Tab: 0, 15)
+    {"linux-vt", "shift+Tab", "\011"sv, {{9}}},
+    {"linux-vt", "shift+BackSpace", "\177"sv, {{8}}},
+    {"linux-vt", "shift+space", " "sv, {{32}}},
+    // Enter's byte, read as Enter (the PC's Ctrl+Enter: 10)
+    {"linux-vt", "ctrl+Return", "\015"sv, {{13}}},
+    // BS, which some terminals send for Backspace, read as Backspace (the PC's Ctrl+Backspace: 127)
+    {"linux-vt", "ctrl+BackSpace", "\010"sv, {{8}}},
+    {"linux-vt", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"linux-vt", "alt+Escape", "\033\033"sv, {{0, 1}}},
+    {"linux-vt", "alt+Return", "\033\015"sv, {{0, 28}}},
+    {"linux-vt", "alt+Tab", "\033\011"sv, {{0, 165}}},
+    {"linux-vt", "alt+BackSpace", "\033\177"sv, {{0, 14}}},
+    {"linux-vt", "alt+space", "\033 "sv, {{32}}},
+    {"linux-vt", "a", "a"sv, {{97}}},
+    {"linux-vt", "shift+a", "A"sv, {{65}}},
+    {"linux-vt", "0", "0"sv, {{48}}},
+    {"linux-vt", "1", "1"sv, {{49}}},
+    {"linux-vt", "2", "2"sv, {{50}}},
+    {"linux-vt", "3", "3"sv, {{51}}},
+    {"linux-vt", "4", "4"sv, {{52}}},
+    {"linux-vt", "5", "5"sv, {{53}}},
+    {"linux-vt", "6", "6"sv, {{54}}},
+    {"linux-vt", "7", "7"sv, {{55}}},
+    {"linux-vt", "8", "8"sv, {{56}}},
+    {"linux-vt", "9", "9"sv, {{57}}},
+    {"linux-vt", "ctrl+a", "\001"sv, {{1}}},
+    {"linux-vt", "ctrl+e", "\005"sv, {{5}}},
+    {"linux-vt", "ctrl+z", "\032"sv, {{26}}},
+    {"linux-vt", "ctrl+c", "\003"sv, {kBreakKey}},
+    {"linux-vt", "alt+a", "\033a"sv, {{0, 30}}},
+    {"linux-vt", "alt+x", "\033x"sv, {{0, 45}}},
+    {"linux-vt", "ctrl+alt+x", "\033\030"sv, {{0, 45}}},
+    {"linux-vt", "alt+1", "\0331"sv, {{0, 120}}},
+    {"linux-vt", "ctrl+2", "\000"sv, {{0, 3}}},
+    {"linux-vt", "ctrl+6", "\036"sv, {{30}}},
+    {"linux-vt", "KP7 NumLock off", "\033[1~"sv, {{0, 71}}},
+    {"linux-vt", "KP8 NumLock off", "\033[A"sv, {{0, 72}}},
+    {"linux-vt", "KP9 NumLock off", "\033[5~"sv, {{0, 73}}},
+    {"linux-vt", "KP4 NumLock off", "\033[D"sv, {{0, 75}}},
+    {"linux-vt", "KP5 NumLock off", "\033[G"sv, {{0, 76}}},
+    {"linux-vt", "KP6 NumLock off", "\033[C"sv, {{0, 77}}},
+    {"linux-vt", "KP1 NumLock off", "\033[4~"sv, {{0, 79}}},
+    {"linux-vt", "KP2 NumLock off", "\033[B"sv, {{0, 80}}},
+    {"linux-vt", "KP3 NumLock off", "\033[6~"sv, {{0, 81}}},
+    {"linux-vt", "KP0 NumLock off", "\033[2~"sv, {{0, 82}}},
+    {"linux-vt", "KP_Decimal NumLock off", "\033[3~"sv, {{0, 83}}},
+    {"linux-vt", "KP_Divide NumLock off", "/"sv, {{47}}},
+    {"linux-vt", "KP_Multiply NumLock off", "*"sv, {{42}}},
+    {"linux-vt", "KP_Subtract NumLock off", "-"sv, {{45}}},
+    {"linux-vt", "KP_Add NumLock off", "+"sv, {{43}}},
+    {"linux-vt", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"linux-vt", "KP7 NumLock on", "7"sv, {{55}}},
+    {"linux-vt", "KP8 NumLock on", "8"sv, {{56}}},
+    {"linux-vt", "KP9 NumLock on", "9"sv, {{57}}},
+    {"linux-vt", "KP4 NumLock on", "4"sv, {{52}}},
+    {"linux-vt", "KP5 NumLock on", "5"sv, {{53}}},
+    {"linux-vt", "KP6 NumLock on", "6"sv, {{54}}},
+    {"linux-vt", "KP1 NumLock on", "1"sv, {{49}}},
+    {"linux-vt", "KP2 NumLock on", "2"sv, {{50}}},
+    {"linux-vt", "KP3 NumLock on", "3"sv, {{51}}},
+    {"linux-vt", "KP0 NumLock on", "0"sv, {{48}}},
+    {"linux-vt", "KP_Decimal NumLock on", "."sv, {{46}}},
+    {"linux-vt", "KP_Divide NumLock on", "/"sv, {{47}}},
+    {"linux-vt", "KP_Multiply NumLock on", "*"sv, {{42}}},
+    {"linux-vt", "KP_Subtract NumLock on", "-"sv, {{45}}},
+    {"linux-vt", "KP_Add NumLock on", "+"sv, {{43}}},
+    {"linux-vt", "KP_Enter NumLock on", "\015"sv, {{13}}},
+    {"pterm", "F1", "\033[11~"sv, {{0, 59}}},
+    {"pterm", "F2", "\033[12~"sv, {{0, 60}}},
+    {"pterm", "F3", "\033[13~"sv, {{0, 61}}},
+    {"pterm", "F4", "\033[14~"sv, {{0, 62}}},
+    {"pterm", "F5", "\033[15~"sv, {{0, 63}}},
+    {"pterm", "F6", "\033[17~"sv, {{0, 64}}},
+    {"pterm", "F7", "\033[18~"sv, {{0, 65}}},
+    {"pterm", "F8", "\033[19~"sv, {{0, 66}}},
+    {"pterm", "F9", "\033[20~"sv, {{0, 67}}},
+    {"pterm", "F10", "\033[21~"sv, {{0, 68}}},
+    {"pterm", "F11", "\033[23~"sv, {{0, 133}}},
+    {"pterm", "F12", "\033[24~"sv, {{0, 134}}},
+    // F11's bytes, read as F11 (the PC's Shift+F1: 0, 84)
+    {"pterm", "shift+F1", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Shift+F2: 0, 85)
+    {"pterm", "shift+F2", "\033[24~"sv, {{0, 134}}},
+    {"pterm", "shift+F3", "\033[25~"sv, {{0, 86}}},
+    {"pterm", "shift+F4", "\033[26~"sv, {{0, 87}}},
+    {"pterm", "shift+F5", "\033[28~"sv, {{0, 88}}},
+    {"pterm", "shift+F6", "\033[29~"sv, {{0, 89}}},
+    {"pterm", "shift+F7", "\033[31~"sv, {{0, 90}}},
+    {"pterm", "shift+F8", "\033[32~"sv, {{0, 91}}},
+    {"pterm", "shift+F9", "\033[33~"sv, {{0, 92}}},
+    {"pterm", "shift+F10", "\033[34~"sv, {{0, 93}}},
+    // F11's bytes, read as F11 (the PC's Shift+F11: 0, 135)
+    {"pterm", "shift+F11", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Shift+F12: 0, 136)
+    {"pterm", "shift+F12", "\033[24~"sv, {{0, 134}}},
+    // F1's bytes, read as F1 (the PC's Ctrl+F1: 0, 94)
+    {"pterm", "ctrl+F1", "\033[11~"sv, {{0, 59}}},
+    // F2's bytes, read as F2 (the PC's Ctrl+F2: 0, 95)
+    {"pterm", "ctrl+F2", "\033[12~"sv, {{0, 60}}},
+    // F3's bytes, read as F3 (the PC's Ctrl+F3: 0, 96)
+    {"pterm", "ctrl+F3", "\033[13~"sv, {{0, 61}}},
+    // F4's bytes, read as F4 (the PC's Ctrl+F4: 0, 97)
+    {"pterm", "ctrl+F4", "\033[14~"sv, {{0, 62}}},
+    // F5's bytes, read as F5 (the PC's Ctrl+F5: 0, 98)
+    {"pterm", "ctrl+F5", "\033[15~"sv, {{0, 63}}},
+    // F6's bytes, read as F6 (the PC's Ctrl+F6: 0, 99)
+    {"pterm", "ctrl+F6", "\033[17~"sv, {{0, 64}}},
+    // F7's bytes, read as F7 (the PC's Ctrl+F7: 0, 100)
+    {"pterm", "ctrl+F7", "\033[18~"sv, {{0, 65}}},
+    // F8's bytes, read as F8 (the PC's Ctrl+F8: 0, 101)
+    {"pterm", "ctrl+F8", "\033[19~"sv, {{0, 66}}},
+    // F9's bytes, read as F9 (the PC's Ctrl+F9: 0, 102)
+    {"pterm", "ctrl+F9", "\033[20~"sv, {{0, 67}}},
+    // F10's bytes, read as F10 (the PC's Ctrl+F10: 0, 103)
+    {"pterm", "ctrl+F10", "\033[21~"sv, {{0, 68}}},
+    // F11's bytes, read as F11 (the PC's Ctrl+F11: 0, 137)
+    {"pterm", "ctrl+F11", "\033[23~"sv, {{0, 133}}},
+    // F12's bytes, read as F12 (the PC's Ctrl+F12: 0, 138)
+    {"pterm", "ctrl+F12", "\033[24~"sv, {{0, 134}}},
+    {"pterm", "alt+F1", "\033\033[11~"sv, {{0, 104}}},
+    {"pterm", "alt+F2", "\033\033[12~"sv, {{0, 105}}},
+    {"pterm", "alt+F3", "\033\033[13~"sv, {{0, 106}}},
+    {"pterm", "alt+F4", "\033\033[14~"sv, {{0, 107}}},
+    {"pterm", "alt+F5", "\033\033[15~"sv, {{0, 108}}},
+    {"pterm", "alt+F6", "\033\033[17~"sv, {{0, 109}}},
+    {"pterm", "alt+F7", "\033\033[18~"sv, {{0, 110}}},
+    {"pterm", "alt+F8", "\033\033[19~"sv, {{0, 111}}},
+    {"pterm", "alt+F9", "\033\033[20~"sv, {{0, 112}}},
+    {"pterm", "alt+F10", "\033\033[21~"sv, {{0, 113}}},
+    {"pterm", "alt+F11", "\033\033[23~"sv, {{0, 139}}},
+    {"pterm", "alt+F12", "\033\033[24~"sv, {{0, 140}}},
+    {"pterm", "Up", "\033[A"sv, {{0, 72}}},
+    {"pterm", "Down", "\033[B"sv, {{0, 80}}},
+    {"pterm", "Left", "\033[D"sv, {{0, 75}}},
+    {"pterm", "Right", "\033[C"sv, {{0, 77}}},
+    {"pterm", "Home", "\033[1~"sv, {{0, 71}}},
+    {"pterm", "End", "\033[4~"sv, {{0, 79}}},
+    {"pterm", "Insert", "\033[2~"sv, {{0, 82}}},
+    {"pterm", "Delete", "\033[3~"sv, {{0, 83}}},
+    {"pterm", "Prior", "\033[5~"sv, {{0, 73}}},
+    {"pterm", "Next", "\033[6~"sv, {{0, 81}}},
+    {"pterm", "shift+Up", "\033[A"sv, {{0, 72}}},
+    {"pterm", "shift+Down", "\033[B"sv, {{0, 80}}},
+    {"pterm", "shift+Left", "\033[D"sv, {{0, 75}}},
+    {"pterm", "shift+Right", "\033[C"sv, {{0, 77}}},
+    {"pterm", "shift+Home", "\033[1~"sv, {{0, 71}}},
+    {"pterm", "shift+End", "\033[4~"sv, {{0, 79}}},
+    {"pterm", "shift+Delete", "\033[3~"sv, {{0, 83}}},
+    // the cursor keys' other form, read as Up (the PC's Ctrl+Up: 0, 141)
+    {"pterm", "ctrl+Up", "\033OA"sv, {{0, 72}}},
+    // the cursor keys' other form, read as Down (the PC's Ctrl+Down: 0, 145)
+    {"pterm", "ctrl+Down", "\033OB"sv, {{0, 80}}},
+    // the cursor keys' other form, read as Left (the PC's Ctrl+Left: 0, 115)
+    {"pterm", "ctrl+Left", "\033OD"sv, {{0, 75}}},
+    // the cursor keys' other form, read as Right (the PC's Ctrl+Right: 0, 116)
+    {"pterm", "ctrl+Right", "\033OC"sv, {{0, 77}}},
+    // Backspace's byte, read as Backspace (the PC's Ctrl+Delete: 0, 147)
+    {"pterm", "ctrl+Delete", "\177"sv, {{8}}},
+    {"pterm", "alt+Up", "\033\033[A"sv, {{0, 152}}},
+    {"pterm", "alt+Down", "\033\033[B"sv, {{0, 160}}},
+    {"pterm", "alt+Left", "\033\033[D"sv, {{0, 155}}},
+    {"pterm", "alt+Right", "\033\033[C"sv, {{0, 157}}},
+    // Home's bytes, read as Home (the PC's Alt+Home: 0, 151)
+    {"pterm", "alt+Home", "\033[1~"sv, {{0, 71}}},
+    // End's bytes, read as End (the PC's Alt+End: 0, 159)
+    {"pterm", "alt+End", "\033[4~"sv, {{0, 79}}},
+    // Insert's bytes, read as Insert (the PC's Alt+Insert: 0, 162)
+    {"pterm", "alt+Insert", "\033[2~"sv, {{0, 82}}},
+    // Delete's bytes, read as Delete (the PC's Alt+Delete: 0, 163)
+    {"pterm", "alt+Delete", "\033[3~"sv, {{0, 83}}},
+    // PgUp's bytes, read as PgUp (the PC's Alt+PgUp: 0, 153)
+    {"pterm", "alt+Prior", "\033[5~"sv, {{0, 73}}},
+    // PgDn's bytes, read as PgDn (the PC's Alt+PgDn: 0, 161)
+    {"pterm", "alt+Next", "\033[6~"sv, {{0, 81}}},
+    {"pterm", "Escape", "\033"sv, {{27}}},
+    {"pterm", "Return", "\015"sv, {{13}}},
+    {"pterm", "Tab", "\011"sv, {{9}}},
+    {"pterm", "BackSpace", "\177"sv, {{8}}},
+    {"pterm", "space", " "sv, {{32}}},
+    {"pterm", "shift+Escape", "\033"sv, {{27}}},
+    {"pterm", "shift+Return", "\015"sv, {{13}}},
+    {"pterm", "shift+Tab", "\033[Z"sv, {{0, 15}}},
+    {"pterm", "shift+BackSpace", "\010"sv, {{8}}},
+    {"pterm", "shift+space", " "sv, {{32}}},
+    {"pterm", "ctrl+Escape", "\033"sv, {{27}}},
+    // Enter's byte, read as Enter (the PC's Ctrl+Enter: 10)
+    {"pterm", "ctrl+Return", "\015"sv, {{13}}},
+    {"pterm", "ctrl+Tab", "\011"sv, {{9}}},  // Tab's byte, read as Tab (the PC's Ctrl+Tab: 0, 148)
+    // Backspace's byte, read as Backspace (the PC's Ctrl+Backspace: 127)
+    {"pterm", "ctrl+BackSpace", "\177"sv, {{8}}},
+    {"pterm", "ctrl+space", "\000"sv, {{0, 3}}},  // NUL: Ctrl+2, which Ctrl+Space sends too
+    {"pterm", "alt+Escape", "\033\033"sv, {{0, 1}}},
+    {"pterm", "alt+Return", "\033\015"sv, {{0, 28}}},
+    {"pterm", "alt+Tab", "\033\011"sv, {{0, 165}}},
+    {"pterm", "alt+BackSpace", "\033\177"sv, {{0, 14}}},
+    {"pterm", "alt+space", "\033 "sv, {{32}}},
+    {"pterm", "a", "a"sv, {{97}}},
+    {"pterm", "shift+a", "A"sv, {{65}}},
+    {"pterm", "0", "0"sv, {{48}}},
+    {"pterm", "1", "1"sv, {{49}}},
+    {"pterm", "2", "2"sv, {{50}}},
+    {"pterm", "3", "3"sv, {{51}}},
+    {"pterm", "4", "4"sv, {{52}}},
+    {"pterm", "5", "5"sv, {{53}}},
+    {"pterm", "6", "6"sv, {{54}}},
+    {"pterm", "7", "7"sv, {{55}}},
+    {"pterm", "8", "8"sv, {{56}}},
+    {"pterm", "9", "9"sv, {{57}}},
+    {"pterm", "ctrl+a", "\001"sv, {{1}}},
+    {"pterm", "ctrl+e", "\005"sv, {{5}}},
+    {"pterm", "ctrl+z", "\032"sv, {{26}}},
+    {"pterm", "ctrl+c", "\003"sv, {kBreakKey}},
+    {"pterm", "alt+a", "\033a"sv, {{0, 30}}},
+    {"pterm", "alt+x", "\033x"sv, {{0, 45}}},
+    {"pterm", "alt+shift+a", "\033A"sv, {{0, 30}}},
+    {"pterm", "ctrl+alt+x", "\033\030"sv, {{0, 45}}},
+    {"pterm", "alt+1", "\0331"sv, {{0, 120}}},
+    {"pterm", "ctrl+1", "1"sv, {{49}}},  // 1's byte, read as 1 (the PC's Ctrl+1: nothing)
+    {"pterm", "ctrl+2", "\000"sv, {{0, 3}}},
+    {"pterm", "ctrl+6", "\036"sv, {{30}}},
+    {"pterm", "KP7 NumLock off", "\033[1~"sv, {{0, 71}}},
+    {"pterm", "KP8 NumLock off", "\033[A"sv, {{0, 72}}},
+    {"pterm", "KP9 NumLock off", "\033[5~"sv, {{0, 73}}},
+    {"pterm", "KP4 NumLock off", "\033[D"sv, {{0, 75}}},
+    {"pterm", "KP5 NumLock off", "\033[G"sv, {{0, 76}}},
+    {"pterm", "KP6 NumLock off", "\033[C"sv, {{0, 77}}},
+    {"pterm", "KP1 NumLock off", "\033[4~"sv, {{0, 79}}},
+    {"pterm", "KP2 NumLock off", "\033[B"sv, {{0, 80}}},
+    {"pterm", "KP3 NumLock off", "\033[6~"sv, {{0, 81}}},
+    {"pterm", "KP0 NumLock off", "\033[2~"sv, {{0, 82}}},
+    {"pterm", "KP_Decimal NumLock off", "\033[3~"sv, {{0, 83}}},
+    {"pterm", "KP_Divide NumLock off", "/"sv, {{47}}},
+    {"pterm", "KP_Multiply NumLock off", "*"sv, {{42}}},
+    {"pterm", "KP_Subtract NumLock off", "-"sv, {{45}}},
+    {"pterm", "KP_Add NumLock off", "+"sv, {{43}}},
+    {"pterm", "KP_Enter NumLock off", "\015"sv, {{13}}},
+    {"pterm", "KP7 NumLock on", "7"sv, {{55}}},
+    {"pterm", "KP8 NumLock on", "8"sv, {{56}}},
+    {"pterm", "KP9 NumLock on", "9"sv, {{57}}},
+    {"pterm", "KP4 NumLock on", "4"sv, {{52}}},
+    {"pterm", "KP5 NumLock on", "5"sv, {{53}}},
+    {"pterm", "KP6 NumLock on", "6"sv, {{54}}},
+    {"pterm", "KP1 NumLock on", "1"sv, {{49}}},
+    {"pterm", "KP2 NumLock on", "2"sv, {{50}}},
+    {"pterm", "KP3 NumLock on", "3"sv, {{51}}},
+    {"pterm", "KP0 NumLock on", "0"sv, {{48}}},
+    {"pterm", "KP_Decimal NumLock on", "."sv, {{46}}},
+    {"pterm", "KP_Divide NumLock on", "/"sv, {{47}}},
+    {"pterm", "KP_Multiply NumLock on", "*"sv, {{42}}},
+    {"pterm", "KP_Subtract NumLock on", "-"sv, {{45}}},
+    {"pterm", "KP_Add NumLock on", "+"sv, {{43}}},
+    {"pterm", "KP_Enter NumLock on", "\015"sv, {{13}}},
 };
 // clang-format on
 
@@ -1368,7 +1758,7 @@ ByteByByte decodeByteByByte(std::string_view bytes) {
     pending += byte;
     for (KeyDecodeResult result; (result = decode(pending, true)).kind != Kind::needMore;) {
       if (result.consumed != pending.size()) fed.waitedPastAPress = true;
-      if (result.kind == Kind::key) fed.presses.push_back(codesOf(result.codes));
+      addPress(fed.presses, result);
       pending.erase(0, result.consumed);
     }
   }

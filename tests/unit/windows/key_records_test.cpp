@@ -57,6 +57,12 @@ const std::vector<RecordCase> kCases = {
     {"AltLetter", 'Q', L'q', LEFT_ALT_PRESSED, scan(16)},
     {"AltLetterWithoutCharacter", 'Q', 0, LEFT_ALT_PRESSED, scan(16)},
     {"AltDigit", '1', L'1', LEFT_ALT_PRESSED, scan(120)},
+    // Alt ignores Shift, and Alt with a character no key of the US layout
+    // types gives the character, as Alt+Space does.
+    {"AltShiftedDigitIsAltDigit", '1', L'!', LEFT_ALT_PRESSED | SHIFT_PRESSED, scan(120)},
+    {"AltSpaceIsTheSpace", VK_SPACE, L' ', LEFT_ALT_PRESSED, character(32)},
+    {"AltWithALetterOfAnotherLayoutIsThatLetter", '2', L'\x00E9', LEFT_ALT_PRESSED,
+     character(0x82)},
     {"CtrlLetter", 'A', L'\x0001', LEFT_CTRL_PRESSED, character(1)},
     // Ctrl-C is the break key: the character 3 with Ctrl held, Shift or not,
     // and Ctrl with the C key where the record has no character; with Alt
@@ -81,6 +87,7 @@ const std::vector<RecordCase> kCases = {
     {"KeypadHomeWithNumLockOff", VK_HOME, 0, 0, scan(71)},
     {"KeypadDigitWithNumLockOn", VK_NUMPAD7, L'7', NUMLOCK_ON, character('7')},
     {"KeypadCentre", VK_CLEAR, 0, 0, scan(76)},
+    {"CtrlKeypadCentre", VK_CLEAR, 0, LEFT_CTRL_PRESSED, scan(143)},
     {"Delete", VK_DELETE, 0, ENHANCED_KEY, scan(83)},
     {"Enter", VK_RETURN, L'\r', 0, character(13)},
     {"CtrlEnter", VK_RETURN, L'\n', LEFT_CTRL_PRESSED, character(10)},
@@ -89,13 +96,15 @@ const std::vector<RecordCase> kCases = {
     {"ShiftTab", VK_TAB, L'\t', SHIFT_PRESSED, scan(15)},
     {"Backspace", VK_BACK, L'\b', 0, character(8)},
     {"CtrlBackspace", VK_BACK, L'\x007F', LEFT_CTRL_PRESSED, character(127)},
-    {"KeyWithoutPcCode", VK_F13, 0, 0, scan(0)},
+    // A key the PC has no code for gives one code, as a character it lacks.
+    {"KeyWithoutPcCode", VK_F13, 0, 0, character('?')},
+    {"MediaKeyWithoutPcCode", VK_MEDIA_PLAY_PAUSE, 0, 0, character('?')},
     // A punctuation key without a character is dead, whatever the layout
     // says, unless Ctrl or Alt is held; AltGr counts as neither.
     {"PunctuationKeyWithoutCharacterIsDead", VK_OEM_1, 0, 0, std::nullopt},
     {"ShiftedPunctuationKeyWithoutCharacterIsDead", VK_OEM_102, 0, SHIFT_PRESSED, std::nullopt},
     {"AltGrPunctuationKeyWithoutCharacterIsDead", VK_OEM_8, 0, kAltGr, std::nullopt},
-    {"CtrlPunctuationKeyWithoutCharacterIsAKey", VK_OEM_1, 0, LEFT_CTRL_PRESSED, scan(0)},
+    {"CtrlPunctuationKeyWithoutCharacterIsAKey", VK_OEM_1, 0, LEFT_CTRL_PRESSED, character('?')},
     {"KeyLetGo", 'A', L'a', 0, std::nullopt, FALSE},
     {"ShiftAlone", VK_SHIFT, 0, SHIFT_PRESSED, std::nullopt},
     {"CtrlAlone", VK_CONTROL, 0, LEFT_CTRL_PRESSED, std::nullopt},
@@ -211,7 +220,7 @@ const std::vector<SequenceCase> kSequences = {
     // With Ctrl held the layout says whether a key without a character is dead.
     {"CtrlKeyWithoutCharacterThatIsNotDead",
      {down(VK_OEM_1, 0, LEFT_CTRL_PRESSED), up(VK_OEM_1, 0, LEFT_CTRL_PRESSED)},
-     {0, 0}},
+     {'?'}},
     {"CtrlWithADeadKeyGivesNothing",
      {down(VK_OEM_6, 0, LEFT_CTRL_PRESSED), up(VK_OEM_6, 0, LEFT_CTRL_PRESSED)},
      {}},
