@@ -16,17 +16,12 @@ namespace e2e {
 std::string pcGlyphs(std::string_view bytes) { return test_support::pcGlyphs(bytes); }
 
 std::vector<std::string> blockRows(const test_support::CandidateFields& fields) {
-  std::vector<std::string> rows = {"             Name: " + pcGlyphs(fields.name),
-                                   "              Age: " + pcGlyphs(fields.age),
-                                   "Group Affiliation: " + pcGlyphs(fields.groupAffiliation),
-                                   "     Years BBSing: " + pcGlyphs(fields.yearsBbsing),
-                                   "",
-                                   "  Yes: " + std::to_string(fields.yesVotes),
-                                   "  No:  " + std::to_string(fields.noVotes),
-                                   "",
-                                   "General Comment:",
-                                   pcGlyphs(fields.generalComment)};
-  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  std::vector<std::string> rows;
+  for (const std::string& line : test_support::blockLines(fields)) {
+    std::string row = pcGlyphs(line);
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
   return rows;
 }
 

@@ -45,17 +45,9 @@ std::wstring trimmed(std::wstring row) {
 }
 
 Rows blockRows(const test_support::CandidateFields& fields) {
-  Rows rows = {L"             Name: " + glyphs(fields.name),
-               L"              Age: " + glyphs(fields.age),
-               L"Group Affiliation: " + glyphs(fields.groupAffiliation),
-               L"     Years BBSing: " + glyphs(fields.yearsBbsing),
-               L"",
-               L"  Yes: " + std::to_wstring(fields.yesVotes),
-               L"  No:  " + std::to_wstring(fields.noVotes),
-               L"",
-               L"General Comment:",
-               glyphs(fields.generalComment)};
-  for (std::wstring& row : rows) row = trimmed(row);
+  Rows rows;
+  for (const std::string& line : test_support::blockLines(fields))
+    rows.push_back(trimmed(glyphs(line)));
   return rows;
 }
 
