@@ -10,36 +10,10 @@
 namespace dos_e2e {
 namespace {
 
-// Three blocks on the 25 rows: the first has scrolled up by six rows.
-// clang-format off
-const Rows kThreeBlocksScrolled = {
-    "  No:  -1",
-    "",
-    "General Comment:",
-    "Comment of candidate 1",
-    "             Name: Candidate 2",
-    "              Age: 22",
-    "Group Affiliation: Group 2",
-    "     Years BBSing: 2",
-    "",
-    "  Yes: 20",
-    "  No:  -2",
-    "",
-    "General Comment:",
-    "Comment of candidate 2",
-    "             Name: Candidate 3",
-    "              Age: 23",
-    "Group Affiliation: Group 3",
-    "     Years BBSing: 3",
-    "",
-    "  Yes: 30",
-    "  No:  -3",
-    "",
-    "General Comment:",
-    "Comment of candidate 3",
-    "",
-};
-// clang-format on
+// Three blocks and the cursor's row below them on the 25 rows: the first
+// block has scrolled up by six rows.
+const Rows kThreeBlocksScrolled =
+    screenOf(joined({numberedBlock(1), numberedBlock(2), numberedBlock(3), {""}}));
 
 using ListingTest = DosTest;
 
@@ -47,10 +21,10 @@ TEST_F(ListingTest, ShowsEachBlockAndWaitsForAKeyAfterEach) {
   box.writeVoteFile(test_support::numberedRecords(3));
   RunResult result = run({"wait 1C0D", "wait 1C0D", "wait 1C0D"});
   ASSERT_EQ(3u, result.pauses.size());
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
   EXPECT_EQ(10, result.pauses[0].cursorRow);
   EXPECT_EQ(0, result.pauses[0].cursorColumn);
-  EXPECT_EQ(screenOf(joined({kBlock1, kBlock2})), result.pauses[1].text());
+  EXPECT_EQ(screenOf(joined({numberedBlock(1), numberedBlock(2)})), result.pauses[1].text());
   EXPECT_EQ(20, result.pauses[1].cursorRow);
   EXPECT_EQ(kThreeBlocksScrolled, result.pauses[2].text());
   EXPECT_EQ(24, result.pauses[2].cursorRow);
@@ -101,7 +75,7 @@ TEST_P(KeyTest, EndsOneOrTwoPauses) {
   EXPECT_EQ(24, result.pauses.back().cursorRow);
   if (GetParam().pausesEnded == 2) {
     // The second block is passed without a wait.
-    EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+    EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
   }
 }
 
@@ -143,7 +117,8 @@ TEST_P(BreakKeyTest, AtTheSecondPauseEndsWithCaretCAndStatus255) {
   EXPECT_EQ(255, result.status);
   ASSERT_EQ(2u, result.pauses.size());
   ASSERT_TRUE(result.finalScreen);
-  EXPECT_EQ(screenOf(joined({kBlock1, kBlock2, {"^C"}})), result.finalScreen->text());
+  EXPECT_EQ(screenOf(joined({numberedBlock(1), numberedBlock(2), {"^C"}})),
+            result.finalScreen->text());
   EXPECT_EQ(21, result.finalScreen->cursorRow);
   EXPECT_EQ(0, result.finalScreen->cursorColumn);
   // The keys typed after it are gone with the keyboard buffer.
@@ -165,7 +140,7 @@ TEST_F(ListingTest, CtrlCTypedBehindAKeyActsWhenItReachesTheHeadOfTheBuffer) {
   EXPECT_EQ(255, result.status);
   EXPECT_EQ(0u, result.pauses.size());
   ASSERT_TRUE(result.finalScreen);
-  EXPECT_EQ(screenOf(joined({kBlock1, {"^C"}})), result.finalScreen->text());
+  EXPECT_EQ(screenOf(joined({numberedBlock(1), {"^C"}})), result.finalScreen->text());
   EXPECT_EQ(11, result.finalScreen->cursorRow);
   EXPECT_TRUE(result.logged("keys-left 0"));
 }
@@ -261,7 +236,7 @@ TEST_F(ListingTest, LessThan64KiBOfMemoryIsEnoughToList) {
   RunResult result = run({"memory 1600", "wait 1C0D"});
   EXPECT_EQ(0, result.status);
   ASSERT_EQ(1u, result.pauses.size());
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
 }
 
 TEST_F(ListingTest, AFileOfMoreThan32767RecordsIsListed) {
@@ -271,7 +246,7 @@ TEST_F(ListingTest, AFileOfMoreThan32767RecordsIsListed) {
   RunResult result = run({"wait break"});
   EXPECT_EQ(255, result.status);
   ASSERT_EQ(1u, result.pauses.size());
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
 }
 
 }  // namespace
