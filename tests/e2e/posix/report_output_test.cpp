@@ -101,13 +101,7 @@ TEST_F(ReportOutputTest, FileSizeLimitFailsTheWriteInsteadOfKilling) {
 // With no descriptor left the run cannot even start, and its report meets a
 // pipe whose reader has gone: the status says why it could not start.
 TEST_F(ReportOutputTest, PipeWithNoReaderBeforeTheStartFailsTheWriteInsteadOfKilling) {
-#ifdef VOTELIST_SANITIZED
-  GTEST_SKIP() << "the sanitizers' runtime loops at start-up with no descriptor to open";
-#endif
-  if (const std::string& inside = programRunsInside(); !inside.empty()) {
-    GTEST_SKIP() << "the program runs inside " << inside << ", started by " << votelistBinary()
-                 << ": those need descriptors of their own to start it";
-  }
+  if (std::string why = cannotStartWithNoDescriptorFree(); !why.empty()) GTEST_SKIP() << why;
   ASSERT_NO_FATAL_FAILURE(openPipe());
   pipe.closeRead();
   LaunchOptions options = directory.listing();

@@ -59,6 +59,17 @@ const std::string& programRunsInside() {
   return executable;
 }
 
+std::string cannotStartWithNoDescriptorFree() {
+#ifdef VOTELIST_SANITIZED
+  return "the sanitizers' runtime loops at start-up with no descriptor to open";
+#else
+  const std::string& inside = programRunsInside();
+  if (inside.empty()) return "";
+  return "the program runs inside " + inside + ", started by " + votelistBinary() +
+         ": those need descriptors of their own to start it";
+#endif
+}
+
 int VoteDirectory::write(const std::vector<test_support::RecordBytes>& records,
                          std::size_t tailBytes) const {
   return tools::writeVoteFile(voteFile(), records, tailBytes);

@@ -24,6 +24,11 @@ std::string votelistBinary();
 // waits at the first pause of a one-record listing.
 const std::string& programRunsInside();
 
+// Why the program cannot be tested started with no descriptor free, or ""
+// when it can: the sanitizers' runtime, and an emulator it runs inside, need
+// descriptors of their own to start it.
+std::string cannotStartWithNoDescriptorFree();
+
 // What the PC's screen shows for the bytes of a text, as UTF-8: code page 437
 // glyphs for every byte, the pictographs of the controls too.
 std::string pcGlyphs(std::string_view bytes);
