@@ -14,18 +14,6 @@
 namespace e2e {
 namespace {
 
-const std::string kLastComment = "Second comment";
-
-std::vector<test_support::RecordBytes> twoRecords() {
-  test_support::CandidateFields fields;
-  fields.name = "First Candidate";
-  fields.generalComment = "First comment";
-  test_support::RecordBytes first = test_support::buildRecord(fields);
-  fields.name = "Second Candidate";
-  fields.generalComment = kLastComment;
-  return {first, test_support::buildRecord(fields)};
-}
-
 class FaultTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(0, directory.write(twoRecords())); }

@@ -17,18 +17,7 @@
 namespace e2e {
 namespace {
 
-const std::string kFirstComment = "First comment";
 const std::string kShortRecordReport = "Runtime error 100 at 0002:0020.\r\n";
-
-std::vector<test_support::RecordBytes> twoRecords() {
-  test_support::CandidateFields fields;
-  fields.name = "First Candidate";
-  fields.generalComment = kFirstComment;
-  test_support::RecordBytes first = test_support::buildRecord(fields);
-  fields.name = "Second Candidate";
-  fields.generalComment = "Second comment";
-  return {first, test_support::buildRecord(fields)};
-}
 
 // Asleep in a poll that has a timeout: not the wait for a key.
 bool pollsWithTimeout(pid_t pid) {

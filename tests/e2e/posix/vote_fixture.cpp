@@ -70,6 +70,17 @@ std::string cannotStartWithNoDescriptorFree() {
 #endif
 }
 
+std::vector<test_support::RecordBytes> twoRecords(const std::string& firstName) {
+  test_support::CandidateFields fields;
+  fields.name = firstName;
+  fields.age = "42";
+  fields.generalComment = kFirstComment;
+  test_support::RecordBytes first = test_support::buildRecord(fields);
+  fields.name = "Second Candidate";
+  fields.generalComment = kLastComment;
+  return {first, test_support::buildRecord(fields)};
+}
+
 int VoteDirectory::write(const std::vector<test_support::RecordBytes>& records,
                          std::size_t tailBytes) const {
   return tools::writeVoteFile(voteFile(), records, tailBytes);

@@ -37,6 +37,12 @@ std::string pcGlyphs(std::string_view bytes);
 // byte of its texts as its glyph (none acted on).
 std::vector<std::string> blockRows(const test_support::CandidateFields& fields);
 
+// A vote file of two candidates, `firstName` and "Second Candidate": the run
+// waits after the first comment and ends after the last.
+inline const std::string kFirstComment = "First comment";
+inline const std::string kLastComment = "Second comment";
+std::vector<test_support::RecordBytes> twoRecords(const std::string& firstName = "First Candidate");
+
 class VoteDirectory {
  public:
   const std::string& path() const { return directory_.path(); }
