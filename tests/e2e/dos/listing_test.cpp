@@ -3,7 +3,9 @@
 // standard output holding only the failure report.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "dos_test.h"
 
@@ -229,14 +231,40 @@ TEST_F(ListingTest, TooLittleMemoryEndsAtOnceWithDossError8) {
   EXPECT_EQ(0u, result.pauses.size());
 }
 
-TEST_F(ListingTest, LessThan64KiBOfMemoryIsEnoughToList) {
+// What the DOS manual (packaging/dos/VOTELIST.TXT.in, WHAT IT NEEDS) says is
+// enough: 26 KB in DOS's largest free block, with an environment of up to
+// 1 KB (SET's lines and a byte for each). DOS's copy of the environment,
+// with the program's path, comes out of that block too.
+constexpr std::uint32_t kManualsFreeParagraphs = 26 * 1024 / 16;
+const std::string kManualsEnvironment = "environment 1024";
+
+TEST_F(ListingTest, TheFreeMemoryTheManualGivesIsEnoughAndNoMoreThan1KBOverTheNeed) {
   box.writeVoteFile(test_support::numberedRecords(1));
-  // 25 KiB, the free memory the DOS manual (packaging/dos/VOTELIST.TXT.in)
-  // says it needs: the program, its .bss and stack, and its environment.
-  RunResult result = run({"memory 1600", "wait 1C0D"});
-  EXPECT_EQ(0, result.status);
-  ASSERT_EQ(1u, result.pauses.size());
-  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
+  auto runWith = [&](std::uint32_t paragraphs) {
+    return run({kManualsEnvironment, "memory " + std::to_string(paragraphs), "wait 1C0D"});
+  };
+  RunResult atTheFigure = runWith(kManualsFreeParagraphs);
+  EXPECT_EQ(0, atTheFigure.status);
+  ASSERT_EQ(1u, atTheFigure.pauses.size());
+  EXPECT_EQ(screenOf(numberedBlock(1)), atTheFigure.pauses[0].text());
+
+  // The least block it lists with, found by halves: 16 KiB is too little.
+  std::uint32_t tooLittle = 1024;
+  std::uint32_t enough = kManualsFreeParagraphs;
+  while (enough - tooLittle > 1) {
+    std::uint32_t middle = (tooLittle + enough) / 2;
+    RunResult result = runWith(middle);
+    if (result.status == 0) {
+      enough = middle;
+      continue;
+    }
+    ASSERT_EQ(8, result.status) << "with " << middle << " paragraphs";
+    EXPECT_EQ("Runtime error 008 at 0003:0020.\r\n", result.standardOutput);
+    tooLittle = middle;
+  }
+  RecordProperty("least_free_paragraphs", static_cast<int>(enough));
+  EXPECT_LT(kManualsFreeParagraphs - enough, 1024u / 16)
+      << "it lists with " << enough << " paragraphs: the manual's figure is to come down";
 }
 
 TEST_F(ListingTest, AFileOfMoreThan32767RecordsIsListed) {
