@@ -126,6 +126,53 @@ if(VOTELIST_TESTS)
     ]=] sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG> ${check_installed_tree}
            ${PROJECT_SOURCE_DIR} ${installed_files})
 
+  # The README's way out of that install, run as written: once the listed
+  # files are gone, the directories the install made are left, each named by
+  # the README's rmdir line for its prefix, and that line takes them out and
+  # nothing else. Under a /usr/local as Debian 12's base-files makes it, and
+  # under a ~/.local that is not there yet.
+  add_test(NAME install_way_out_leaves_the_directories_the_readme_takes_out
+    COMMAND sh -c [=[
+      cmake=$1 build=$2 config=$3 readme=$4
+      root=$build/way-out-test-root
+      manifest=$build/install_manifest.txt
+      saved=$build/way-out-test-manifest.saved
+      [ ! -f "$saved" ] || mv -f "$saved" "$manifest" || exit 1
+      [ ! -f "$manifest" ] || cp -p "$manifest" "$saved" || exit 1
+      trap 'if [ -f "$saved" ]; then mv -f "$saved" "$manifest"; else rm -f "$manifest"; fi' EXIT
+      rm -rf "$root"
+      mkdir -p "$root/home" || exit 1
+      for dir in bin etc games include lib sbin share/ca-certificates share/man src; do
+        mkdir -p "$root/usr/local/$dir" || exit 1
+      done
+      ln -s share/man "$root/usr/local/man" || exit 1
+      tree() { find "$root" | sort; }
+      # $1: the prefix as the README writes it; $2: where it is here.
+      way_out() {
+        tree >"$root.before"
+        "$cmake" --install "$build" --prefix "$2" ${config:+--config "$config"} >/dev/null || exit 1
+        xargs -d '\n' rm -- <"$manifest" || exit 1
+        tree >"$root.left"
+        line=$(grep -m 1 -F "rmdir --ignore-fail-on-non-empty $1/" "$readme") ||
+          { echo "README.md gives no rmdir line for $1"; exit 1; }
+        line=${line%%#*}
+        # In the README's order, deepest first.
+        named=$(for dir in ${line#rmdir --ignore-fail-on-non-empty }; do
+                  printf '%s\n' "$2${dir#"$1"}"; done)
+        made=$(comm -13 "$root.before" "$root.left")
+        [ "$made" = "$(printf '%s\n' "$named" | sort)" ] ||
+          { printf 'under %s the install left:\n%s\nthe README takes out:\n%s\n' "$1" "$made" "$named"; exit 1; }
+        rmdir --ignore-fail-on-non-empty $named || exit 1
+        tree >"$root.after"
+        cmp -s "$root.before" "$root.after" ||
+          { echo "under $1 the README's rmdir line left the tree changed:"; diff "$root.before" "$root.after"; exit 1; }
+      }
+      way_out /usr/local "$root/usr/local"
+      way_out '~/.local' "$root/home/.local"
+    ]=] sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG> ${PROJECT_SOURCE_DIR}/README.md)
+  set_tests_properties(install_way_out_leaves_the_directories_the_readme_takes_out PROPERTIES
+    RESOURCE_LOCK votelist_install_manifest)
+
   # Builds the Debian package into a scratch directory and checks its files,
   # that dpkg-shlibdeps filled in the dependencies, the maintainer's form,
   # that the changelog's latest entry is the package's version, and that the

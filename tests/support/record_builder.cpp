@@ -33,6 +33,22 @@ std::vector<RecordBytes> numberedRecords(int count) {
   return records;
 }
 
+std::vector<std::string> blockLines(const CandidateFields& fields) {
+  auto labelled = [](std::string label, const std::string& text) {
+    return (label + text).substr(0, 255);
+  };
+  return {labelled("             Name: ", fields.name),
+          labelled("              Age: ", fields.age),
+          labelled("Group Affiliation: ", fields.groupAffiliation),
+          labelled("     Years BBSing: ", fields.yearsBbsing),
+          "",
+          "  Yes: " + std::to_string(fields.yesVotes),
+          "  No:  " + std::to_string(fields.noVotes),
+          "",
+          "General Comment: ",
+          fields.generalComment};
+}
+
 std::vector<CandidateFields> everyDrawnByte() {
   std::string bytes;
   for (int value = 0; value < 256; ++value) {

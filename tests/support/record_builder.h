@@ -48,6 +48,10 @@ CandidateFields numberedCandidate(int number);
 // The records of candidates 1 to `count`.
 std::vector<RecordBytes> numberedRecords(int count);
 
+// The ten lines of a candidate's block as the listing writes them: the
+// labelled texts cut at 255 bytes, the comment's label with its space.
+std::vector<std::string> blockLines(const CandidateFields& fields);
+
 // Records whose texts hold, in order, every byte value the PC's console
 // draws (all but 7, 8, 10 and 13, which act), each text short enough for one
 // 80-column row.

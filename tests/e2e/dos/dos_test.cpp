@@ -14,47 +14,18 @@ std::string testName() {
 
 }  // namespace
 
-// clang-format off
-const Rows kBlock1 = {
-    "             Name: Candidate 1",
-    "              Age: 21",
-    "Group Affiliation: Group 1",
-    "     Years BBSing: 1",
-    "",
-    "  Yes: 10",
-    "  No:  -1",
-    "",
-    "General Comment:",
-    "Comment of candidate 1",
-};
-const Rows kBlock2 = {
-    "             Name: Candidate 2",
-    "              Age: 22",
-    "Group Affiliation: Group 2",
-    "     Years BBSing: 2",
-    "",
-    "  Yes: 20",
-    "  No:  -2",
-    "",
-    "General Comment:",
-    "Comment of candidate 2",
-};
-const Rows kBlock3 = {
-    "             Name: Candidate 3",
-    "              Age: 23",
-    "Group Affiliation: Group 3",
-    "     Years BBSing: 3",
-    "",
-    "  Yes: 30",
-    "  No:  -3",
-    "",
-    "General Comment:",
-    "Comment of candidate 3",
-};
-// clang-format on
+Rows blockOf(const test_support::CandidateFields& fields) {
+  Rows rows = test_support::blockLines(fields);
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  return rows;
+}
+
+Rows numberedBlock(int number) { return blockOf(test_support::numberedCandidate(number)); }
 
 Rows screenOf(Rows rows, int height) {
-  rows.resize(static_cast<std::size_t>(height));
+  const auto rowCount = static_cast<std::size_t>(height);
+  if (rows.size() > rowCount) rows.erase(rows.begin(), rows.end() - height);
+  rows.resize(rowCount);
   return rows;
 }
 

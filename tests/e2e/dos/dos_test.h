@@ -15,13 +15,14 @@ namespace dos_e2e {
 
 using Rows = std::vector<std::string>;
 
-// The first three candidates' blocks, as the screen shows them (trailing
-// blanks dropped).
-extern const Rows kBlock1;
-extern const Rows kBlock2;
-extern const Rows kBlock3;
+// The ten rows of a candidate's block as video memory holds them: each byte
+// of its texts as itself, none acted on, trailing blanks dropped.
+Rows blockOf(const test_support::CandidateFields& fields);
+// The block of numbered candidate `number`.
+Rows numberedBlock(int number);
 
-// `rows`, then empty rows up to `height`.
+// `rows` on a screen of `height` rows: the last `height` of them where there
+// are more (the rest has scrolled off the top), then empty rows up to it.
 Rows screenOf(Rows rows, int height = 25);
 Rows joined(std::initializer_list<Rows> parts);
 

@@ -59,6 +59,30 @@ std::string batchFile(std::string_view first, std::string_view command) {
   return batch;
 }
 
+// The screen saved at a wait for a key: PAUSE01.BIN and on.
+constexpr int kMostPauses = 99;
+fs::path pauseFile(const fs::path& directory, int pause) {
+  char name[16];
+  std::snprintf(name, sizeof name, "PAUSE%02d.BIN", pause);
+  return directory / name;
+}
+
+// What a run writes, removed before the next in the same directory: only
+// that run's files are read back.
+bool removeOutputs(const fs::path& directory) {
+  std::vector<fs::path> outputs;
+  for (const char* name : {"STATUS.TXT", "OUT.TXT", "RESULT.TXT", "FINAL.BIN"}) {
+    outputs.push_back(directory / name);
+  }
+  for (int pause = 1; pause <= kMostPauses; ++pause) outputs.push_back(pauseFile(directory, pause));
+  for (const fs::path& output : outputs) {
+    std::error_code error;
+    fs::remove(output, error);
+    if (error) return false;
+  }
+  return true;
+}
+
 std::optional<Screen> readScreen(const fs::path& path) {
   std::string bytes = readFile(path);
   if (bytes.size() < 8) return std::nullopt;
@@ -184,6 +208,7 @@ RunResult DosboxRun::runDirectly() const { return runBatch("VOTELIST > OUT.TXT")
 RunResult DosboxRun::runBatch(std::string_view command) const {
   RunResult result;
   std::error_code error;
+  if (!removeOutputs(directory_)) return RunResult::failed("an earlier run's files not removed");
   fs::copy_file(kDosBuild / "votelist.com", directory_ / "VOTELIST.COM",
                 fs::copy_options::overwrite_existing, error);
   if (error) return RunResult::failed("votelist.com not copied: " + error.message());
@@ -248,10 +273,8 @@ RunResult DosboxRun::runBatch(std::string_view command) const {
   result.status = std::stoi(status);
   result.standardOutput = readFile(directory_ / "OUT.TXT");
   result.log = lines(readFile(directory_ / "RESULT.TXT"));
-  for (int pause = 1; pause < 100; ++pause) {
-    char name[16];
-    std::snprintf(name, sizeof name, "PAUSE%02d.BIN", pause);
-    std::optional<Screen> screen = readScreen(directory_ / name);
+  for (int pause = 1; pause <= kMostPauses; ++pause) {
+    std::optional<Screen> screen = readScreen(pauseFile(directory_, pause));
     if (!screen) break;
     result.pauses.push_back(*screen);
   }

@@ -3,43 +3,19 @@
 // standard output holding only the failure report.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "dos_test.h"
 
 namespace dos_e2e {
 namespace {
 
-// Three blocks on the 25 rows: the first has scrolled up by six rows.
-// clang-format off
-const Rows kThreeBlocksScrolled = {
-    "  No:  -1",
-    "",
-    "General Comment:",
-    "Comment of candidate 1",
-    "             Name: Candidate 2",
-    "              Age: 22",
-    "Group Affiliation: Group 2",
-    "     Years BBSing: 2",
-    "",
-    "  Yes: 20",
-    "  No:  -2",
-    "",
-    "General Comment:",
-    "Comment of candidate 2",
-    "             Name: Candidate 3",
-    "              Age: 23",
-    "Group Affiliation: Group 3",
-    "     Years BBSing: 3",
-    "",
-    "  Yes: 30",
-    "  No:  -3",
-    "",
-    "General Comment:",
-    "Comment of candidate 3",
-    "",
-};
-// clang-format on
+// Three blocks and the cursor's row below them on the 25 rows: the first
+// block has scrolled up by six rows.
+const Rows kThreeBlocksScrolled =
+    screenOf(joined({numberedBlock(1), numberedBlock(2), numberedBlock(3), {""}}));
 
 using ListingTest = DosTest;
 
@@ -47,10 +23,10 @@ TEST_F(ListingTest, ShowsEachBlockAndWaitsForAKeyAfterEach) {
   box.writeVoteFile(test_support::numberedRecords(3));
   RunResult result = run({"wait 1C0D", "wait 1C0D", "wait 1C0D"});
   ASSERT_EQ(3u, result.pauses.size());
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
   EXPECT_EQ(10, result.pauses[0].cursorRow);
   EXPECT_EQ(0, result.pauses[0].cursorColumn);
-  EXPECT_EQ(screenOf(joined({kBlock1, kBlock2})), result.pauses[1].text());
+  EXPECT_EQ(screenOf(joined({numberedBlock(1), numberedBlock(2)})), result.pauses[1].text());
   EXPECT_EQ(20, result.pauses[1].cursorRow);
   EXPECT_EQ(kThreeBlocksScrolled, result.pauses[2].text());
   EXPECT_EQ(24, result.pauses[2].cursorRow);
@@ -101,7 +77,7 @@ TEST_P(KeyTest, EndsOneOrTwoPauses) {
   EXPECT_EQ(24, result.pauses.back().cursorRow);
   if (GetParam().pausesEnded == 2) {
     // The second block is passed without a wait.
-    EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+    EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
   }
 }
 
@@ -143,7 +119,8 @@ TEST_P(BreakKeyTest, AtTheSecondPauseEndsWithCaretCAndStatus255) {
   EXPECT_EQ(255, result.status);
   ASSERT_EQ(2u, result.pauses.size());
   ASSERT_TRUE(result.finalScreen);
-  EXPECT_EQ(screenOf(joined({kBlock1, kBlock2, {"^C"}})), result.finalScreen->text());
+  EXPECT_EQ(screenOf(joined({numberedBlock(1), numberedBlock(2), {"^C"}})),
+            result.finalScreen->text());
   EXPECT_EQ(21, result.finalScreen->cursorRow);
   EXPECT_EQ(0, result.finalScreen->cursorColumn);
   // The keys typed after it are gone with the keyboard buffer.
@@ -165,7 +142,7 @@ TEST_F(ListingTest, CtrlCTypedBehindAKeyActsWhenItReachesTheHeadOfTheBuffer) {
   EXPECT_EQ(255, result.status);
   EXPECT_EQ(0u, result.pauses.size());
   ASSERT_TRUE(result.finalScreen);
-  EXPECT_EQ(screenOf(joined({kBlock1, {"^C"}})), result.finalScreen->text());
+  EXPECT_EQ(screenOf(joined({numberedBlock(1), {"^C"}})), result.finalScreen->text());
   EXPECT_EQ(11, result.finalScreen->cursorRow);
   EXPECT_TRUE(result.logged("keys-left 0"));
 }
@@ -266,14 +243,40 @@ TEST_F(ListingTest, TooLittleMemoryEndsAtOnceWithDossError8) {
   EXPECT_EQ(0u, result.pauses.size());
 }
 
-TEST_F(ListingTest, LessThan64KiBOfMemoryIsEnoughToList) {
+// What the DOS manual (packaging/dos/VOTELIST.TXT.in, WHAT IT NEEDS) says is
+// enough: 26 KB in DOS's largest free block, with an environment of up to
+// 1 KB (SET's lines and a byte for each). DOS's copy of the environment,
+// with the program's path, comes out of that block too.
+constexpr std::uint32_t kManualsFreeParagraphs = 26 * 1024 / 16;
+const std::string kManualsEnvironment = "environment 1024";
+
+TEST_F(ListingTest, TheFreeMemoryTheManualGivesIsEnoughAndNoMoreThan1KBOverTheNeed) {
   box.writeVoteFile(test_support::numberedRecords(1));
-  // 25 KiB, the free memory the DOS manual (packaging/dos/VOTELIST.TXT.in)
-  // says it needs: the program, its .bss and stack, and its environment.
-  RunResult result = run({"memory 1600", "wait 1C0D"});
-  EXPECT_EQ(0, result.status);
-  ASSERT_EQ(1u, result.pauses.size());
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  auto runWith = [&](std::uint32_t paragraphs) {
+    return run({kManualsEnvironment, "memory " + std::to_string(paragraphs), "wait 1C0D"});
+  };
+  RunResult atTheFigure = runWith(kManualsFreeParagraphs);
+  EXPECT_EQ(0, atTheFigure.status);
+  ASSERT_EQ(1u, atTheFigure.pauses.size());
+  EXPECT_EQ(screenOf(numberedBlock(1)), atTheFigure.pauses[0].text());
+
+  // The least block it lists with, found by halves: 16 KiB is too little.
+  std::uint32_t tooLittle = 1024;
+  std::uint32_t enough = kManualsFreeParagraphs;
+  while (enough - tooLittle > 1) {
+    std::uint32_t middle = (tooLittle + enough) / 2;
+    RunResult result = runWith(middle);
+    if (result.status == 0) {
+      enough = middle;
+      continue;
+    }
+    ASSERT_EQ(8, result.status) << "with " << middle << " paragraphs";
+    EXPECT_EQ("Runtime error 008 at 0003:0020.\r\n", result.standardOutput);
+    tooLittle = middle;
+  }
+  RecordProperty("least_free_paragraphs", static_cast<int>(enough));
+  EXPECT_LT(kManualsFreeParagraphs - enough, 1024u / 16)
+      << "it lists with " << enough << " paragraphs: the manual's figure is to come down";
 }
 
 TEST_F(ListingTest, AFileOfMoreThan32767RecordsIsListed) {
@@ -283,7 +286,7 @@ TEST_F(ListingTest, AFileOfMoreThan32767RecordsIsListed) {
   RunResult result = run({"wait break"});
   EXPECT_EQ(255, result.status);
   ASSERT_EQ(1u, result.pauses.size());
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
 }
 
 }  // namespace

@@ -19,7 +19,11 @@
 //   fill A C           every cell of the page: character C in attribute A
 //   cursor ROW COLUMN  the BIOS cursor
 //   paint A            the attribute of the cell at the cursor
-//   memory P           only about P paragraphs of memory left for the program
+//   memory P           DOS's largest free block P paragraphs as the program
+//                      is started (MEM's largest executable program size)
+//   environment N      the program started with an environment of one string
+//                      of N bytes with its NUL, from 3 to 2048 (the lines
+//                      SET shows and a byte for each), not the runner's own
 //   keyboard84         the BIOS data area says no enhanced keyboard (0040:0096
 //                      bit 4 clear) while the program runs
 //   typed K...         key words in the buffer when the program starts
@@ -169,6 +173,29 @@ bool keys(Words& words, std::uint8_t& first, std::uint8_t& count) {
 // The memory to leave the program, in paragraphs; 0 for all there is.
 std::uint32_t memoryLeft = 0;
 
+// The environment the program is started with, if not the runner's: one
+// string, "E=" and x's, then the NUL that ends the strings. DOS takes an
+// environment by its segment, so it starts on a paragraph.
+alignas(16) std::array<char, 2048 + 1> environment;
+bool ownEnvironment = false;
+
+bool makeEnvironment(std::uint32_t size) {
+  if (size < 3 || size >= environment.size()) return false;
+  environment.fill('x');
+  environment[0] = 'E';
+  environment[1] = '=';
+  environment[size - 1] = 0;
+  environment[size] = 0;
+  ownEnvironment = true;
+  return true;
+}
+
+std::uint16_t environmentSegment() {
+  if (!ownEnvironment) return 0;
+  auto offset = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(environment.data()));
+  return static_cast<std::uint16_t>(codeSegment() + offset / 16);
+}
+
 // Whether the BIOS data area is to say there is no enhanced keyboard.
 bool keyboard84 = false;
 
@@ -245,6 +272,10 @@ bool setUpLine(std::string_view line) {
   }
   if (command == "memory") {
     return decimal(words, memoryLeft) && memoryLeft > 0 && memoryLeft < 0x10000;
+  }
+  if (command == "environment") {
+    std::uint32_t size = 0;
+    return decimal(words, size) && makeEnvironment(size);
   }
   if (command == "keyboard84") {
     keyboard84 = true;
@@ -595,13 +626,15 @@ int run() {
     logLine("error memory not shrunk");
     return 0xFD;
   }
-  // The rest of memory taken but `memoryLeft` paragraphs, for the program's
-  // environment and itself.
+  // The rest of memory taken but a block of `memoryLeft` paragraphs, for
+  // the program's environment and itself: the block taken is split from the
+  // free one, which loses a paragraph to the new block's header.
   std::uint16_t filler = 0;
   if (memoryLeft != 0) {
     std::uint16_t largest = largestFreeBlock();
-    if (largest <= memoryLeft ||
-        allocateMemory(static_cast<std::uint16_t>(largest - memoryLeft), filler) != 0) {
+    if (largest <= memoryLeft + 1 ||
+        allocateMemory(static_cast<std::uint16_t>(largest - memoryLeft - 1), filler) != 0 ||
+        largestFreeBlock() != memoryLeft) {
       logLine("error memory not taken");
       return 0xFD;
     }
@@ -624,7 +657,7 @@ int run() {
                 static_cast<std::uint16_t>(flags & ~kEnhancedKeyboard));
   }
   std::uint16_t status = 0;
-  int error = execute(programName.data(), status);
+  int error = execute(programName.data(), status, environmentSegment());
   pokeFarWord(console::kBiosDataSegment, kKeyboardFlags3, flags);
   if (filler != 0) static_cast<void>(freeMemory(filler));
   checkVectors();

@@ -173,7 +173,7 @@ runnerExecuteEsp:
 namespace {
 
 struct ExecParameters {
-  std::uint16_t environment = 0;  // the runner's own
+  std::uint16_t environment = 0;  // 0: the runner's own
   FarPointer commandTail;
   FarPointer firstFcb;
   FarPointer secondFcb;
@@ -185,9 +185,9 @@ std::uint8_t blankFcb[37] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '
 
 }  // namespace
 
-int execute(const char* program, std::uint16_t& status) {
+int execute(const char* program, std::uint16_t& status, std::uint16_t environment) {
   std::uint16_t segment = codeSegment();
-  ExecParameters parameters{0,
+  ExecParameters parameters{environment,
                             {offsetOf(kEmptyTail), segment},
                             {offsetOf(blankFcb), segment},
                             {offsetOf(blankFcb), segment}};

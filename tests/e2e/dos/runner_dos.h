@@ -40,9 +40,10 @@ int shrinkMemory(std::uint16_t paragraphs);
 std::uint16_t largestFreeBlock();
 int allocateMemory(std::uint16_t paragraphs, std::uint16_t& segment);
 int freeMemory(std::uint16_t segment);
-// Runs the program (int 21h AH=4Bh) with an empty command tail; on its end,
+// Runs the program (int 21h AH=4Bh) with an empty command tail and a copy of
+// the environment at `environment` (0: the runner's own); on its end,
 // `status` is AH=4Dh's word: how it ended in the high byte, its status low.
-int execute(const char* program, std::uint16_t& status);
+int execute(const char* program, std::uint16_t& status, std::uint16_t environment = 0);
 
 void setVideoMode(std::uint8_t mode);
 // int 10h AX=1112h: the 8x8 font, 43 rows on an EGA, 50 on a VGA.

@@ -14,7 +14,10 @@ namespace {
 using namespace std::string_literals;
 using ScreenTest = DosTest;
 
-Rows kBlock1First9Rows() { return Rows(kBlock1.begin(), kBlock1.begin() + 9); }
+Rows firstNineRowsOf(Rows block) {
+  block.resize(9);
+  return block;
+}
 
 TEST_F(ScreenTest, EveryByteValueButTheFourControlsIsDrawnAsItsGlyph) {
   std::vector<test_support::RecordBytes> records;
@@ -119,7 +122,8 @@ TEST_F(ScreenTest, ALineThatFillsARowIsFollowedByAnEmptyRowAndLongerOnesWrap) {
       "Comment of candidate 2",
   };
   // clang-format on
-  EXPECT_EQ(screenOf(joined({kBlock1First9Rows(), {std::string(80, 'x'), ""}, secondBlock})),
+  EXPECT_EQ(screenOf(joined(
+                {firstNineRowsOf(numberedBlock(1)), {std::string(80, 'x'), ""}, secondBlock})),
             result.pauses[1].text());
   EXPECT_EQ(22, result.pauses[1].cursorRow);
 }
@@ -130,7 +134,7 @@ TEST_F(ScreenTest, ABlinkingColourAtTheCursorClearsTheScreenWithoutBlink) {
   RunResult result =
       run({"fill 1E 41", "cursor 5 7", "paint CE", "wait 1C0D", "wait 1C0D", "wait 1C0D"});
   ASSERT_EQ(3u, result.pauses.size());
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
   EXPECT_TRUE(result.pauses[0].allAttributes(0x4E));
   // The rows scrolled in are blanked in the same colours.
   ASSERT_TRUE(result.finalScreen);
@@ -142,7 +146,7 @@ TEST_F(ScreenTest, AColourWithoutBlinkIsKept) {
   box.writeVoteFile(test_support::numberedRecords(1));
   RunResult result = run({"fill 4E 41", "cursor 24 79", "paint 1F", "wait 1C0D"});
   ASSERT_EQ(1u, result.pauses.size());
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
   EXPECT_TRUE(result.pauses[0].allAttributes(0x1F));
 }
 
@@ -193,7 +197,9 @@ TEST_P(TallModeTest, TheListingUsesEveryRow) {
   EXPECT_EQ(GetParam().rows, third.rows);
   EXPECT_EQ(80, third.columns);
   // Three blocks fit without a scroll.
-  EXPECT_EQ(screenOf(joined({kBlock1, kBlock2, kBlock3}), GetParam().rows), third.text());
+  EXPECT_EQ(
+      screenOf(joined({numberedBlock(1), numberedBlock(2), numberedBlock(3)}), GetParam().rows),
+      third.text());
   EXPECT_EQ(30, third.cursorRow);
   // The fifth block's end is on the last row but one: the first rows are gone.
   const Screen& fifth = result.pauses[4];
@@ -210,7 +216,7 @@ TEST_F(ScreenTest, ThePageShownIsThePageWritten) {
   box.writeVoteFile(test_support::numberedRecords(1));
   RunResult result = run({"page 1", "wait 1C0D"});
   ASSERT_EQ(1u, result.pauses.size());
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
   EXPECT_EQ(10, result.pauses[0].cursorRow);
 }
 
@@ -219,7 +225,7 @@ TEST_F(ScreenTest, AGraphicsModeGivesWayToTheColourTextMode) {
   RunResult result = run({"mode 13", "wait 1C0D"});
   ASSERT_EQ(1u, result.pauses.size());
   EXPECT_EQ(3, result.pauses[0].mode);
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
 }
 
 TEST_F(ScreenTest, TheMonochromeModeIsWrittenAtB000) {
@@ -227,7 +233,7 @@ TEST_F(ScreenTest, TheMonochromeModeIsWrittenAtB000) {
   RunResult result = run({"mode 7", "wait 1C0D", "wait 1C0D"});
   ASSERT_EQ(2u, result.pauses.size());
   EXPECT_EQ(7, result.pauses[1].mode);
-  EXPECT_EQ(screenOf(joined({kBlock1, kBlock2})), result.pauses[1].text());
+  EXPECT_EQ(screenOf(joined({numberedBlock(1), numberedBlock(2)})), result.pauses[1].text());
   EXPECT_EQ(20, result.pauses[1].cursorRow);
 }
 

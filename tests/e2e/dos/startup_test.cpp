@@ -27,7 +27,7 @@ TEST_F(StartupTest, AtDos3ItLists) {
   EXPECT_EQ(0, result.status);
   EXPECT_EQ("", result.standardOutput);
   ASSERT_EQ(1u, result.pauses.size());
-  EXPECT_EQ(screenOf(kBlock1), result.pauses[0].text());
+  EXPECT_EQ(screenOf(numberedBlock(1)), result.pauses[0].text());
 }
 
 }  // namespace

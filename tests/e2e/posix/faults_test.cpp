@@ -14,18 +14,6 @@
 namespace e2e {
 namespace {
 
-const std::string kLastComment = "Second comment";
-
-std::vector<test_support::RecordBytes> twoRecords() {
-  test_support::CandidateFields fields;
-  fields.name = "First Candidate";
-  fields.generalComment = "First comment";
-  test_support::RecordBytes first = test_support::buildRecord(fields);
-  fields.name = "Second Candidate";
-  fields.generalComment = kLastComment;
-  return {first, test_support::buildRecord(fields)};
-}
-
 class FaultTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(0, directory.write(twoRecords())); }
@@ -147,13 +135,7 @@ TEST_F(FaultTest, FailedRestoreIsReportedWithItsNumber) {
 // With standard input, output and error closed and no descriptor left, the
 // standard ones cannot be kept taken: the status says why.
 TEST_F(FaultTest, NoDescriptorLeftEndsWithEmfile) {
-#ifdef VOTELIST_SANITIZED
-  GTEST_SKIP() << "the sanitizers' runtime loops at start-up with no descriptor to open";
-#endif
-  if (const std::string& inside = programRunsInside(); !inside.empty()) {
-    GTEST_SKIP() << "the program runs inside " << inside << ", started by " << votelistBinary()
-                 << ": those need descriptors of their own to start it";
-  }
+  if (std::string why = cannotStartWithNoDescriptorFree(); !why.empty()) GTEST_SKIP() << why;
   LaunchOptions options = directory.listing();
   // The shell closes them first: its own redirections would need descriptors.
   options.argv = {"/bin/sh", "-c", "exec <&- >&- 2>&-; ulimit -n 2 || exit 99; exec \"$0\"",

@@ -20,28 +20,11 @@ namespace {
 
 const std::string kClearScreen = "\x1b[H\x1b[2J";
 
-// The ten lines of a record's block: the labelled texts cut at 255 bytes.
-std::vector<std::string> blockLines(const test_support::CandidateFields& fields) {
-  auto labelled = [](std::string label, const std::string& text) {
-    return (label + text).substr(0, 255);
-  };
-  return {labelled("             Name: ", fields.name),
-          labelled("              Age: ", fields.age),
-          labelled("Group Affiliation: ", fields.groupAffiliation),
-          labelled("     Years BBSing: ", fields.yearsBbsing),
-          "",
-          "  Yes: " + std::to_string(fields.yesVotes),
-          "  No:  " + std::to_string(fields.noVotes),
-          "",
-          "General Comment: ",
-          fields.generalComment};
-}
-
 std::string expectedListing(const std::vector<test_support::CandidateFields>& records,
                             int columns) {
   std::string out;
   for (const test_support::CandidateFields& fields : records) {
-    for (const std::string& line : blockLines(fields)) {
+    for (const std::string& line : test_support::blockLines(fields)) {
       out += test_support::pcLineBytes(line, columns);
     }
   }

@@ -20,19 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kFirstComment = "First comment";
-
-std::vector<test_support::RecordBytes> twoRecords() {
-  test_support::CandidateFields fields;
-  fields.name = "First Candidate";
-  fields.age = "42";
-  fields.generalComment = kFirstComment;
-  test_support::RecordBytes first = test_support::buildRecord(fields);
-  fields.name = "Second Candidate";
-  fields.generalComment = "Second comment";
-  return {first, test_support::buildRecord(fields)};
-}
-
 using e2e::PrintTo;
 
 // ---------------------------------------------------------------- hang-up

@@ -22,18 +22,7 @@
 namespace e2e {
 namespace {
 
-const std::string kFirstComment = "First comment";
 const std::string kShortRecordReport = "Runtime error 100 at 0002:0020.\r\n";
-
-std::vector<test_support::RecordBytes> twoRecords() {
-  test_support::CandidateFields fields;
-  fields.name = "First Candidate";
-  fields.generalComment = kFirstComment;
-  test_support::RecordBytes first = test_support::buildRecord(fields);
-  fields.name = "Second Candidate";
-  fields.generalComment = "Second comment";
-  return {first, test_support::buildRecord(fields)};
-}
 
 // Asleep in a poll that has a timeout: not the wait for a key.
 bool pollsWithTimeout(pid_t pid) {
@@ -135,13 +124,7 @@ TEST_F(ReportOutputTest, FileSizeLimitFailsTheWriteInsteadOfKilling) {
 // With no descriptor left the run cannot even start, and its report meets a
 // pipe whose reader has gone: the status says why it could not start.
 TEST_F(ReportOutputTest, PipeWithNoReaderBeforeTheStartFailsTheWriteInsteadOfKilling) {
-#ifdef VOTELIST_SANITIZED
-  GTEST_SKIP() << "the sanitizers' runtime loops at start-up with no descriptor to open";
-#endif
-  if (const std::string& inside = programRunsInside(); !inside.empty()) {
-    GTEST_SKIP() << "the program runs inside " << inside << ", started by " << votelistBinary()
-                 << ": those need descriptors of their own to start it";
-  }
+  if (std::string why = cannotStartWithNoDescriptorFree(); !why.empty()) GTEST_SKIP() << why;
   ASSERT_NO_FATAL_FAILURE(openPipe());
   pipe.closeRead();
   LaunchOptions options = directory.listing();

@@ -23,19 +23,6 @@ namespace {
 
 // 19 columns of label and 21 of name: the name row fills a 40-column screen.
 const std::string kFortyColumnName = "Candidate of 21 chars";
-const std::string kFirstComment = "First comment";
-const std::string kLastComment = "Last comment";
-
-std::vector<test_support::RecordBytes> twoRecords() {
-  test_support::CandidateFields fields;
-  fields.name = kFortyColumnName;
-  fields.age = "42";
-  fields.generalComment = kFirstComment;
-  test_support::RecordBytes first = test_support::buildRecord(fields);
-  fields.name = "Second Candidate";
-  fields.generalComment = kLastComment;
-  return {first, test_support::buildRecord(fields)};
-}
 
 bool isRaw(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
 
@@ -54,7 +41,7 @@ using e2e::PrintTo;
 class SlowOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(0, directory.write(twoRecords()));
+    ASSERT_EQ(0, directory.write(twoRecords(kFortyColumnName)));
     ASSERT_TRUE(voteFile.watch(directory.voteFile()));
     // The lease's holder is told of the open with SIGIO, which would end it.
     ::sigaction(SIGIO, nullptr, &savedSigio);

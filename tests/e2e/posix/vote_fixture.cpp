@@ -16,17 +16,12 @@ namespace e2e {
 std::string pcGlyphs(std::string_view bytes) { return test_support::pcGlyphs(bytes); }
 
 std::vector<std::string> blockRows(const test_support::CandidateFields& fields) {
-  std::vector<std::string> rows = {"             Name: " + pcGlyphs(fields.name),
-                                   "              Age: " + pcGlyphs(fields.age),
-                                   "Group Affiliation: " + pcGlyphs(fields.groupAffiliation),
-                                   "     Years BBSing: " + pcGlyphs(fields.yearsBbsing),
-                                   "",
-                                   "  Yes: " + std::to_string(fields.yesVotes),
-                                   "  No:  " + std::to_string(fields.noVotes),
-                                   "",
-                                   "General Comment:",
-                                   pcGlyphs(fields.generalComment)};
-  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  std::vector<std::string> rows;
+  for (const std::string& line : test_support::blockLines(fields)) {
+    std::string row = pcGlyphs(line);
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
   return rows;
 }
 
@@ -62,6 +57,28 @@ std::string findWhatRunsTheProgram() {
 const std::string& programRunsInside() {
   static const std::string executable = findWhatRunsTheProgram();
   return executable;
+}
+
+std::string cannotStartWithNoDescriptorFree() {
+#ifdef VOTELIST_SANITIZED
+  return "the sanitizers' runtime loops at start-up with no descriptor to open";
+#else
+  const std::string& inside = programRunsInside();
+  if (inside.empty()) return "";
+  return "the program runs inside " + inside + ", started by " + votelistBinary() +
+         ": those need descriptors of their own to start it";
+#endif
+}
+
+std::vector<test_support::RecordBytes> twoRecords(const std::string& firstName) {
+  test_support::CandidateFields fields;
+  fields.name = firstName;
+  fields.age = "42";
+  fields.generalComment = kFirstComment;
+  test_support::RecordBytes first = test_support::buildRecord(fields);
+  fields.name = "Second Candidate";
+  fields.generalComment = kLastComment;
+  return {first, test_support::buildRecord(fields)};
 }
 
 int VoteDirectory::write(const std::vector<test_support::RecordBytes>& records,

@@ -24,6 +24,11 @@ std::string votelistBinary();
 // waits at the first pause of a one-record listing.
 const std::string& programRunsInside();
 
+// Why the program cannot be tested started with no descriptor free, or ""
+// when it can: the sanitizers' runtime, and an emulator it runs inside, need
+// descriptors of their own to start it.
+std::string cannotStartWithNoDescriptorFree();
+
 // What the PC's screen shows for the bytes of a text, as UTF-8: code page 437
 // glyphs for every byte, the pictographs of the controls too.
 std::string pcGlyphs(std::string_view bytes);
@@ -31,6 +36,12 @@ std::string pcGlyphs(std::string_view bytes);
 // The ten rows a record's block shows, trailing blanks trimmed, with every
 // byte of its texts as its glyph (none acted on).
 std::vector<std::string> blockRows(const test_support::CandidateFields& fields);
+
+// A vote file of two candidates, `firstName` and "Second Candidate": the run
+// waits after the first comment and ends after the last.
+inline const std::string kFirstComment = "First comment";
+inline const std::string kLastComment = "Second comment";
+std::vector<test_support::RecordBytes> twoRecords(const std::string& firstName = "First Candidate");
 
 class VoteDirectory {
  public:

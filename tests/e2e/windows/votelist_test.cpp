@@ -48,20 +48,13 @@ std::wstring trimmed(std::wstring row) {
 // moves the cursor a row down at the left edge, and the block takes a row
 // more for each.
 Rows blockRows(const test_support::CandidateFields& fields) {
+  Rows rows;
+  for (const std::string& line : test_support::blockLines(fields))
+    rows.push_back(trimmed(glyphs(line)));
   const std::string& comment = fields.generalComment;
   const std::size_t feeds = std::min(comment.find_first_not_of('\n'), comment.size());
-  Rows rows = {L"             Name: " + glyphs(fields.name),
-               L"              Age: " + glyphs(fields.age),
-               L"Group Affiliation: " + glyphs(fields.groupAffiliation),
-               L"     Years BBSing: " + glyphs(fields.yearsBbsing),
-               L"",
-               L"  Yes: " + std::to_wstring(fields.yesVotes),
-               L"  No:  " + std::to_wstring(fields.noVotes),
-               L"",
-               L"General Comment:"};
-  rows.insert(rows.end(), feeds, L"");
-  rows.push_back(glyphs(comment.substr(feeds)));
-  for (std::wstring& row : rows) row = trimmed(row);
+  rows.back() = trimmed(glyphs(comment.substr(feeds)));
+  rows.insert(rows.end() - 1, feeds, L"");
   return rows;
 }
 
