@@ -22,15 +22,8 @@ for program in dump_vote_file make_sample_votes; do
     exit 1
   fi
 done
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-  sh "$root/tools/install-debian-packages.sh" nodejs npm
-fi
-echo "node $(node --version), npm $(npm --version)"
-
-mkdir -p "$install_dir"
+sh "$root/tests/support/install_npm_packages.sh" "$here" "$install_dir"
 install_dir="$(realpath "$install_dir")"
-cp "$here/package.json" "$here/package-lock.json" "$install_dir/"
-(cd "$install_dir" && npm ci --no-audit --no-fund --loglevel=error)
 
 NODE_PATH="$install_dir/node_modules" VOTELIST_BUILD="$build" \
   VOTELIST_SCHEMA_RUNS="$install_dir/runs" node --test "$here/schema_test.mjs"
