@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 sh tools/install-debian-packages.sh --check .ci/schema.sh $(cat .ci/packages/schema)
 
 jobs=${VOTELIST_JOBS:-$(nproc)}
-build=build-schema
+build="build-schema"
 
 cmake -S . -B "$build" -DVOTELIST_WERROR=ON
 cmake --build "$build" -j"$jobs" --target dump_vote_file make_sample_votes
