@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The build a user who only wants the program makes: configure, build (the
-# program and the sample maker, no test support) and install into a DESTDIR
-# with GoogleTest, libvterm (pkg-config and the files themselves) and Google
+# program and the tools, no test support) and install into a DESTDIR with
+# GoogleTest, libvterm (pkg-config and the files themselves) and Google
 # Benchmark out of reach, then check the installed files.
 # Then asks for the tests and the benchmarks with the same packages out of
 # reach, and checks that configure stops naming the Debian packages to install.
@@ -23,13 +23,13 @@ if grep -iE '^(GTest|GMock|vterm|benchmark|PKG_CONFIG)[A-Za-z_]*:' "$build/CMake
   exit 1
 fi
 cmake --build "$build" --parallel "$(nproc)"
-# The program and the sample maker, and nothing of the tests' own (CMake's
-# own compiler checks aside).
+# The program and the tools (the sample maker, the dump of a vote file), and
+# nothing of the tests' own (CMake's own compiler checks aside).
 stray_objects=$(find "$build" -name '*.o' ! -path "$build/src/*" ! -path "$build/tools/*" \
                   ! -path "$build/CMakeFiles/*")
 if [ -n "$stray_objects" ]; then
   printf '%s\n' "$stray_objects"
-  echo "plain: the plain build compiled more than the program and the sample maker (above)" >&2
+  echo "plain: the plain build compiled more than the program and the tools (above)" >&2
   exit 1
 fi
 DESTDIR=$build/root cmake --install "$build" --prefix /usr

@@ -14,15 +14,8 @@ root="$(cd "$here/../../../.." && pwd)"
 dos_build="$(realpath "${1:?usage: run.sh DOS_BUILD INSTALL_DIR}")"
 install_dir="${2:?usage: run.sh DOS_BUILD INSTALL_DIR}"
 
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-  sh "$root/tools/install-debian-packages.sh" nodejs npm
-fi
-echo "node $(node --version), npm $(npm --version)"
-
-mkdir -p "$install_dir"
+sh "$root/tests/support/install_npm_packages.sh" "$here" "$install_dir"
 install_dir="$(realpath "$install_dir")"
-cp "$here/package.json" "$here/package-lock.json" "$install_dir/"
-(cd "$install_dir" && npm ci --no-audit --no-fund --loglevel=error)
 
 NODE_PATH="$install_dir/node_modules" VOTELIST_DOS_BUILD="$dos_build" \
   node --test "$here/startup_test.mjs"
