@@ -92,6 +92,11 @@ ConsoleStatus PosixConsoleOwner::offer() {
     return status;
   }
   offerAt_ = output_.waiting() + kOutputPiece;
+  // The keyboard is looked at as each piece goes out: the terminal may hand
+  // over a burst of keys in parts, and a break key in a part that came after
+  // the last read is seen within a piece, not once the keys in hand are
+  // used up. A failure is met again by the next wait.
+  if (readRoom() > 0) static_cast<void>(readInput());
   return ConsoleStatus::success();
 }
 

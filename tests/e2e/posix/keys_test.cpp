@@ -2,10 +2,12 @@
 // ends one pause when the PC gives it a character, two when it gives 0 and a
 // scan code, whatever form the terminal sends it in.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <string>
 
+#include "process_wait.h"
 #include "session_checks.h"
 #include "vote_fixture.h"
 
@@ -173,13 +175,27 @@ class BreakBehindKeysTest : public KeysTest,
 // The break key discards every key typed ahead, so nothing is lost by seeing
 // it early: however many keys come before it in one burst, it ends the run
 // within a block or two, in every form a terminal sends it. (The listing has
-// more records than keys typed, so that no key is past its last pause.)
+// more records than keys typed, so that no key is past its last pause.) The
+// burst is typed while the program is stopped, so that it waits whole in the
+// terminal when the program goes on: the kernel may hand a burst over in
+// parts, and the later ones come while the listing runs.
 TEST_P(BreakBehindKeysTest, EndsTheRunAtOnce) {
   constexpr int kManyRecords = 4000;
   ASSERT_EQ(0, directory.write(numberedRecords(kManyRecords)));
   ASSERT_TRUE(startSession(session, directory.listing()));
   ASSERT_TRUE(waitsAfterBlock(1));
-  session->type(std::string(static_cast<std::size_t>(GetParam().keys), 'x') + GetParam().breakKey);
+  const pid_t program = session->programPid();
+  session->sendSignal(SIGSTOP);
+  ASSERT_TRUE(session->waitFor([&](const PtySession&) {
+    return test_support::readProcessWait(program).detail == "state T";
+  }));
+  const std::string burst =
+      std::string(static_cast<std::size_t>(GetParam().keys), 'x') + GetParam().breakKey;
+  // The terminal makes SIGINT of byte 3 and keeps no byte of it.
+  const std::size_t queued = burst.back() == '\x03' ? burst.size() - 1 : burst.size();
+  session->type(burst);
+  ASSERT_TRUE(session->waitFor([&](const PtySession& s) { return s.inputQueued() == queued; }));
+  session->sendSignal(SIGCONT);
   ASSERT_TRUE(endsWith(*session, ExitStatus::exitedWith(255)));
   EXPECT_EQ(session->transcript().back(), "^C");
   EXPECT_LE(blocksShown(*session), 3) << show(session->transcript());

@@ -735,14 +735,14 @@ PtySession::KeyWait PtySession::waitForKey(milliseconds timeout) {
         !wokenAt_ || wokenAt_->reader != reader || first.switches > wokenAt_->switches;
     if (!runSinceWakeUp) {
       lastSeen += " (not yet run since the last key, signal or resize)";
-    } else if (first.state == State::waitingForever && inputQueueEmpty()) {
+    } else if (first.state == State::waitingForever && inputQueued() == 0) {
       drainOutput();
       test_support::ProcessWait second = test_support::readProcessWait(reader);
       if (second.state == State::waitingForever && second.switches == first.switches) {
         return {KeyWait::Outcome::waiting, second.detail};
       }
       lookedAgain = true;
-    } else if (first.state == State::pollingTimeoutUnknown && inputQueueEmpty()) {
+    } else if (first.state == State::pollingTimeoutUnknown && inputQueued() == 0) {
       // Without the timeout, only a sleep longer than any the program times
       // makes it a wait for a key. Said once, as the wait is slower so.
       static bool told = false;
@@ -791,16 +791,16 @@ void PtySession::drainOutput() {
 
 // No typed byte is left for the program to read: the slave's input queue,
 // seen through a descriptor of the slave opened for the look.
-bool PtySession::inputQueueEmpty() const {
-  if (master_ < 0) return true;
+std::size_t PtySession::inputQueued() const {
+  if (master_ < 0) return 0;
   char name[128];
-  if (::ptsname_r(master_, name, sizeof name) != 0) return false;
+  if (::ptsname_r(master_, name, sizeof name) != 0) return SIZE_MAX;
   int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (slave < 0) return false;
+  if (slave < 0) return SIZE_MAX;
   int queued = 0;
-  bool empty = ::ioctl(slave, FIONREAD, &queued) == 0 && queued == 0;
+  const bool known = ::ioctl(slave, FIONREAD, &queued) == 0;
   ::close(slave);
-  return empty;
+  return known ? static_cast<std::size_t>(queued) : SIZE_MAX;
 }
 
 void PtySession::noteDirectChildEnd() {

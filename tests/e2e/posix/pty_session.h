@@ -194,6 +194,8 @@ class PtySession {
   // ended, as the shell would read it next (LaunchOptions::keepTerminalInput
   // only).
   std::string inputLeftOnTerminal();
+  // How many bytes typed wait in the terminal's input queue, not yet read.
+  std::size_t inputQueued() const;
 
  private:
   PtySession() = default;
@@ -207,7 +209,6 @@ class PtySession {
   void noteDirectChildEnd();
   void killAndReap();
   void drainOutput();
-  bool inputQueueEmpty() const;
   void noteWakeUp(int signal = 0);  // 0: keys typed
 
   int master_ = -1;
