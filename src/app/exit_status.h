@@ -11,8 +11,9 @@ inline constexpr ExitStatus kListingComplete = 0;
 inline constexpr ExitStatus kCannotOpenVoteFile = 8;
 inline constexpr ExitStatus kBreakKey = 255;
 
-// The DOS build's start-up code (src/app/dos/startup.cpp) ends with these
-// before the run begins, on a machine that cannot run it. They stand above
+// The DOS build's start-up code (src/app/dos/startup.cpp, which holds them
+// to these values) ends with these before the run begins, on a machine that
+// cannot run it. They stand above
 // every error number DOS gives (its highest are in the 180s) and apart from
 // the fixed values above, so that IF ERRORLEVEL tells them from any other end.
 inline constexpr ExitStatus kNeedsA386 = 250;

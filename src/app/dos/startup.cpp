@@ -30,6 +30,12 @@
 // (insufficient memory) at the location of Check::programMemory and ends
 // with that status, as the program does for any failure before the listing.
 
+#include "app/exit_status.h"
+
+// The statuses the code below ends with, on a machine that cannot run the
+// program: the assembler takes no constant of C++, so they are held here.
+static_assert(app::kNeedsA386 == 250 && app::kNeedsDos3 == 251);
+
 asm(R"(
   .pushsection .text.dos_start,"ax",@progbits
   .code16
@@ -98,11 +104,11 @@ _start:
   .arch i8086
 5:
   movw $(50f), %dx
-  movb $250, %bl
+  movb $250, %bl          # app::kNeedsA386
   jmp 4f
 6:
   movw $(51f), %dx
-  movb $251, %bl
+  movb $251, %bl          # app::kNeedsDos3
 4:
   movb $0x09, %ah
   int $0x21

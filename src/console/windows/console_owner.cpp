@@ -21,9 +21,7 @@ constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
 constexpr WORD kBlink = BACKGROUND_INTENSITY;
 constexpr WORD kColourBits = 0xFF;
 
-int lastError() { return lastErrorNumber(); }
-
-ConsoleStatus lastFailure() { return ConsoleStatus::failure(lastError()); }
+ConsoleStatus lastFailure() { return ConsoleStatus::failure(lastErrorNumber()); }
 
 // What each byte puts in the console's output: its glyph, or for the four
 // controls the character the console acts on itself.
@@ -46,9 +44,9 @@ std::atomic<const SavedConsole*> changedConsole{nullptr};
 // Returns 0 or the error number of the first step that failed.
 int putBack(const SavedConsole& saved) {
   int error = 0;
-  if (!::SetConsoleMode(saved.input, saved.inputMode) && error == 0) error = lastError();
-  if (!::SetConsoleMode(saved.output, saved.outputMode) && error == 0) error = lastError();
-  if (!::SetConsoleTextAttribute(saved.output, saved.attributes) && error == 0) error = lastError();
+  if (!::SetConsoleMode(saved.input, saved.inputMode) && error == 0) error = lastErrorNumber();
+  if (!::SetConsoleMode(saved.output, saved.outputMode) && error == 0) error = lastErrorNumber();
+  if (!::SetConsoleTextAttribute(saved.output, saved.attributes) && error == 0) error = lastErrorNumber();
   return error;
 }
 
@@ -406,7 +404,7 @@ ConsoleStatus WindowsConsoleOwner::release() {
   setCloseAction(nullptr);
   for (HANDLE* handle : {&keyboard_, &screen_}) {
     if (*handle == INVALID_HANDLE_VALUE) continue;
-    if (!::CloseHandle(*handle) && error == 0) error = lastError();
+    if (!::CloseHandle(*handle) && error == 0) error = lastErrorNumber();
     *handle = INVALID_HANDLE_VALUE;
   }
   return error == 0 ? ConsoleStatus::success() : ConsoleStatus::failure(error);
