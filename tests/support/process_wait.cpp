@@ -193,15 +193,30 @@ bool procShowsOwnSystemCalls(std::string& why) {
   return shown;
 }
 
+bool signalInMask(const std::string& status, const char* key, int signal) {
+  std::size_t at = status.find(key);
+  if (signal <= 0 || at == std::string::npos) return false;
+  std::size_t start = status.find_first_not_of(" \t", at + std::strlen(key));
+  if (start == std::string::npos) return false;
+  std::size_t end = status.find_first_not_of("0123456789abcdefABCDEF", start);
+  if (end == std::string::npos) end = status.size();
+  // Signal 1 is the lowest bit of the last digit.
+  auto digit = static_cast<std::size_t>((signal - 1) / 4);
+  if (digit >= end - start) return false;
+  unsigned value = 0;
+  char letter = status[end - 1 - digit];
+  if (letter >= '0' && letter <= '9') {
+    value = static_cast<unsigned>(letter - '0');
+  } else {
+    value = static_cast<unsigned>((letter | 0x20) - 'a' + 10);
+  }
+  return (value >> ((signal - 1) % 4) & 1u) != 0;
+}
+
 bool signalWakes(pid_t pid, int signal) {
   std::string status, why;
-  if (signal <= 0 || signal > 64 || !readProcFile(pid, "status", status, why)) return false;
-  auto inMask = [&](const char* key) {
-    std::size_t at = status.find(key);
-    if (at == std::string::npos) return false;
-    std::uint64_t mask = std::stoull(status.substr(at + std::strlen(key)), nullptr, 16);
-    return (mask >> (signal - 1) & 1u) != 0;
-  };
+  if (signal <= 0 || !readProcFile(pid, "status", status, why)) return false;
+  auto inMask = [&](const char* key) { return signalInMask(status, key, signal); };
   if (inMask("SigBlk:") || inMask("SigIgn:")) return false;
   if (inMask("SigCgt:")) return true;
   switch (signal) {

@@ -37,6 +37,11 @@ bool sleepsInSystemCall(pid_t pid, long number);
 // when the answer is no.
 bool procShowsOwnSystemCalls(std::string& why);
 
+// Whether `signal` is in the mask on the line `key` ("SigBlk:", "SigCgt:",
+// ...) of a /proc/PID/status text: hex digits of any width, 16 where there
+// are 64 signals, 32 on MIPS, which has 128.
+bool signalInMask(const std::string& status, const char* key, int signal);
+
 // Whether `signal` sent to `pid` now makes it run: it catches the signal
 // and does not block it, or its default action ends or stops it. (An ignored
 // signal, or a caught one it blocks, does not wake it.)

@@ -5,9 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 
-#include "console/posix/retry.h"
 #include "system/posix/held_signals.h"
 
 namespace console {
@@ -44,9 +42,14 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 
+// Room for every signal number up to 128, the most any system this runs on
+// has (Linux on MIPS; FreeBSD's real-time signals end at 126). NSIG is no
+// bound: FreeBSD's is 32, below its real-time range.
+constexpr int kSignalSlots = 129;
+
 // The actions found at start, put back at the end; a fault goes on to the
 // one found for it (the default, or a sanitizer's report).
-struct sigaction gFound[NSIG];
+struct sigaction gFound[kSignalSlots];
 sigset_t gInstalled;  // every signal with a handler of ours
 sigset_t gHeld;       // those blocked while a handler runs: all but the crash signals
 
@@ -56,7 +59,14 @@ alignas(16) char gAlternateStack[64 * 1024];
 template <class Action>
 void forEachEndingSignal(Action action) {
   for (int signalNumber : kEndingSignals) action(signalNumber);
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) action(signalNumber);
+#ifdef SIGRTMIN
+  // macOS and OpenBSD have no real-time signals; where there are, glibc
+  // numbers them at run time.
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX && signalNumber < kSignalSlots;
+       ++signalNumber) {
+    action(signalNumber);
+  }
+#endif
 }
 
 // Whether the process's group holds the terminal, so that its settings are
@@ -197,13 +207,29 @@ bool take(volatile std::sig_atomic_t& flag) {
   return true;
 }
 
+// The self-pipe, both ends kept from an exec and never blocking: a full pipe
+// already holds a wake-up. Made with pipe and then fcntl, which every system
+// has (macOS has no pipe2): no thread or exec can come between the two here.
+// Ends made before a failure are closed by removeSignalHandlers.
+int makeWakePipe() {
+  int fds[2];
+  if (::pipe(fds) != 0) return errno;
+  gWakeRead = fds[0];
+  gWakeWrite = fds[1];
+  for (int fd : fds) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int installSignalHandlers(int ttyFd, const termios* saved) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return errno;
-  gWakeRead = fds[0];
-  gWakeWrite = fds[1];
+  if (int error = makeWakePipe(); error != 0) return error;
   gTtyFd = ttyFd;
   gSaved = saved;
   sigemptyset(&gInstalled);
@@ -216,7 +242,7 @@ int installSignalHandlers(int ttyFd, const termios* saved) {
 }
 
 void removeSignalHandlers() {
-  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+  for (int signalNumber = 1; signalNumber < kSignalSlots; ++signalNumber) {
     if (sigismember(&gInstalled, signalNumber) == 1) {
       ::sigaction(signalNumber, &gFound[signalNumber], nullptr);
     }
@@ -263,16 +289,25 @@ int findInBackground(int ttyFd, bool& inBackground) {
   const pid_t foreground = ::tcgetpgrp(ttyFd);
   // Not the controlling terminal: no job control applies to it.
   if (foreground < 0) return errno == ENOTTY ? 0 : errno;
-  // A terminal with no foreground group lets every group read, as the kernel does.
+  // A terminal with no foreground group: Linux says 0 and lets every group
+  // read; POSIX has a number that is no group's, which the BSDs give and
+  // whose kernels stop a reader there, as this then does.
   inBackground = foreground != 0 && foreground != ::getpgrp();
   return 0;
 }
 
 // Takes the SIGCONT that continued the process, held pending by the mask;
-// false when none came: the process was never stopped.
+// false when none came: the process was never stopped. POSIX keeps a
+// blocked SIGCONT pending until it is taken, unless the process ignores it;
+// one ignored (a parent's SIG_IGN, kept across exec) POSIX lets a system
+// discard, but Linux keeps every blocked signal pending, and the BSD kernels
+// and macOS's never count SIGCONT as ignored. sigwait returns at once on a
+// pending signal: there is no wait here.
 bool tookContinue(const sigset_t& continued) {
-  const timespec now{};
-  return retryInterrupted([&] { return ::sigtimedwait(&continued, nullptr, &now); }) == SIGCONT;
+  sigset_t pending;
+  if (::sigpending(&pending) != 0 || sigismember(&pending, SIGCONT) != 1) return false;
+  int taken = 0;
+  return ::sigwait(&continued, &taken) == 0 && taken == SIGCONT;
 }
 
 // Stops the group until it is in the foreground, with SIGTTIN at its

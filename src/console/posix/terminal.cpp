@@ -43,7 +43,9 @@ termios rawSettings(const termios& saved) {
 
 int setModes(int fd, const termios& modes) {
   // TCSANOW, not TCSAFLUSH: keys typed before the start end the first pauses,
-  // and a terminal that takes no output must not hold up the change.
+  // and a terminal that takes no output must not hold up the change. POSIX
+  // lets tcsetattr succeed when it made any of the changes; every flag here
+  // is POSIX's own, which the terminals of Linux, the BSDs and macOS all take.
   if (retryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &modes); }) != 0) {
     return errno;
   }
@@ -96,7 +98,8 @@ int Terminal::close() {
   int error = restore();
   // An adopted descriptor may share its flags with others: they are put back.
   if (::fcntl(fd_, F_SETFL, savedFlags_) != 0 && error == 0) error = errno;
-  // Linux releases the descriptor even when a signal interrupts the close.
+  // POSIX leaves open whether a close that a signal interrupts released the
+  // descriptor; Linux, the BSDs and macOS release it.
   if (::close(fd_) != 0 && errno != EINTR && error == 0) error = errno;
   fd_ = -1;
   raw_ = false;
@@ -107,6 +110,8 @@ ssize_t Terminal::writeSome(const char* bytes, std::size_t count) const {
   return ::write(fd_, bytes, count);
 }
 
+// TIOCGWINSZ is no POSIX call before tcgetwinsize (POSIX.1-2024), which
+// macOS and OpenBSD lack; Linux, macOS and the BSDs all have the ioctl (tty(4)).
 int Terminal::columns() const {
   winsize size{};
   if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kDefaultColumns;

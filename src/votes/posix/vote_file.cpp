@@ -47,8 +47,9 @@ int VoteFile::close() {
   int fd = fd_;
   fd_ = -1;
   // The descriptor is released even when close reports an error, so it is
-  // never closed twice; a signal that interrupts it is no failure, as the
-  // file was only read.
+  // never closed twice (POSIX leaves that open for a close a signal cuts
+  // short; Linux, the BSDs and macOS release it); a signal that interrupts
+  // it is no failure, as the file was only read.
   if (::close(fd) != 0 && errno != EINTR) return errno;
   return 0;
 }
