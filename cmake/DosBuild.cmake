@@ -41,6 +41,7 @@ function(add_dos_program target)
   add_dependencies(${target}_size ${target})
 endfunction()
 
+add_subdirectory(src/system)
 add_subdirectory(src/votes)
 add_subdirectory(src/console)
 add_subdirectory(src/app)

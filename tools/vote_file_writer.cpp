@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/posix/retry.h"
+#include "system/posix/retry.h"
 
 namespace tools {
 namespace {
@@ -17,7 +17,7 @@ int writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
   while (size > 0) {
     // In pieces that fit the unsigned count Windows's write takes.
     const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 16));
-    auto written = console::retryInterrupted([&] { return ::write(fd, bytes, piece); });
+    auto written = sys::retryInterrupted([&] { return ::write(fd, bytes, piece); });
     if (written < 0) return errno;
     bytes += written;
     size -= static_cast<std::size_t>(written);

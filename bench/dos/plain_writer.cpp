@@ -8,8 +8,8 @@
 // but the colour text modes; the benchmark's vote files need none.
 #include <cstdint>
 
-#include "console/dos/dos_calls.h"
 #include "console/dos/far_memory.h"
+#include "system/dos/dos_calls.h"
 #include "votes/render_vote_record.h"
 #include "votes/vote_file.h"
 
@@ -110,5 +110,5 @@ int list() {
 
 int main() {
   int status = list();
-  console::dos::exitProcess(static_cast<std::uint8_t>(status & 0xFF));
+  sys::dos::exitProcess(static_cast<std::uint8_t>(status & 0xFF));
 }

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/posix/retry.h"
+#include "system/posix/retry.h"
 
 namespace test_support {
 namespace {
@@ -97,7 +97,7 @@ pid_t Launcher::forkOnPty(const PtyShape& shape, int& master, std::string& error
     // Not released yet, the child has run nothing of the plan.
     error = std::string("fcntl on the pty master: ") + std::strerror(errno);
     ::kill(child, SIGKILL);
-    console::retryInterrupted([&] { return ::waitpid(child, nullptr, 0); });
+    sys::retryInterrupted([&] { return ::waitpid(child, nullptr, 0); });
     closeFd(master);
     return -1;
   }
@@ -110,7 +110,7 @@ void Launcher::awaitRelease() {
   // The parent's end closed here too, or a grandchild's wait would never end.
   ::close(go_.write);
   char go = 0;
-  console::retryInterrupted([&] { return ::read(go_.read, &go, 1); });
+  sys::retryInterrupted([&] { return ::read(go_.read, &go, 1); });
 }
 
 void Launcher::fail() const {
@@ -153,11 +153,11 @@ int Launcher::release() {
   closeFd(error_.write);
   closeFd(go_.read);
   char go = 'g';
-  console::retryInterrupted([&] { return ::write(go_.write, &go, 1); });
+  sys::retryInterrupted([&] { return ::write(go_.write, &go, 1); });
   closeFd(go_.write);
   int childErrno = 0;
-  ssize_t got = console::retryInterrupted(
-      [&] { return ::read(error_.read, &childErrno, sizeof childErrno); });
+  ssize_t got =
+      sys::retryInterrupted([&] { return ::read(error_.read, &childErrno, sizeof childErrno); });
   closeFd(error_.read);
   return got > 0 ? childErrno : 0;
 }
@@ -171,7 +171,7 @@ pid_t startOnPty(const ExecPlan& plan, const PtyShape& shape, int& master, std::
   if (int failed = launcher.release(); failed != 0) {
     // The child has reported its errno and exits by itself.
     error = "starting " + plan.argv[0] + ": " + std::strerror(failed);
-    console::retryInterrupted([&] { return ::waitpid(child, nullptr, 0); });
+    sys::retryInterrupted([&] { return ::waitpid(child, nullptr, 0); });
     closeFd(master);
     return -1;
   }

@@ -7,12 +7,12 @@
 
 #include "app/failure_location.h"
 #include "app/run_listing.h"
-#include "console/dos/dos_calls.h"
+#include "system/dos/dos_calls.h"
 
 // The start-up code writes the report of too little memory by hand.
 static_assert(app::locationOf(app::Check::programMemory) == app::FailureLocation{0x0003, 0x0020});
 
 int main() {
   app::ExitStatus status = app::runListing();
-  console::dos::exitProcess(static_cast<std::uint8_t>(status & 0xFF));
+  sys::dos::exitProcess(static_cast<std::uint8_t>(status & 0xFF));
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/dos/dos_calls.h"
+#include "system/dos/dos_calls.h"
 
 namespace app {
 namespace {
@@ -21,8 +21,7 @@ int writeStandardOutput(std::string_view bytes) {
     // The report is a few dozen bytes: its size fits the 16-bit count.
     auto size = static_cast<std::uint16_t>(bytes.size());
     std::uint16_t written = 0;
-    if (int error = console::dos::writeFile(kStandardOutput, bytes.data(), size, written);
-        error != 0) {
+    if (int error = sys::dos::writeFile(kStandardOutput, bytes.data(), size, written); error != 0) {
       return error;
     }
     // A full disk takes fewer bytes, or none.

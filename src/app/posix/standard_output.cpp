@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "app/standard_output.h"
-#include "console/posix/retry.h"
+#include "system/posix/retry.h"
 
 namespace app {
 namespace {
@@ -21,7 +21,7 @@ constexpr int kFullOutputWaitMs = 5000;
 // reports), or EAGAIN when it took nothing for the whole wait.
 int waitForRoom(int fd) {
   pollfd output{fd, POLLOUT, 0};
-  int ready = console::retryInterrupted([&] { return ::poll(&output, 1, kFullOutputWaitMs); });
+  int ready = sys::retryInterrupted([&] { return ::poll(&output, 1, kFullOutputWaitMs); });
   if (ready < 0) return errno;
   return ready == 0 ? EAGAIN : 0;
 }
@@ -31,7 +31,7 @@ int waitForRoom(int fd) {
 int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written =
-        console::retryInterrupted([&] { return ::write(fd, bytes.data(), bytes.size()); });
+        sys::retryInterrupted([&] { return ::write(fd, bytes.data(), bytes.size()); });
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       continue;

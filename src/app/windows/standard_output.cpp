@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "console/windows/error_number.h"
+#include "system/windows/error_number.h"
 
 namespace app {
 
@@ -15,7 +15,7 @@ int writeStandardOutput(std::string_view bytes) {
     DWORD written = 0;
     // A report is a few dozen bytes: its size fits a DWORD.
     if (!::WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-      return console::lastErrorNumber();
+      return sys::lastErrorNumber();
     }
     if (written == 0) return ERROR_WRITE_FAULT;
     bytes.remove_prefix(written);

@@ -26,17 +26,18 @@ votelistCriticalErrorHandler:
 namespace console {
 namespace {
 
-using dos::breakCheck;
-using dos::interruptVector;
-using dos::setBreakCheck;
-using dos::setInterruptVector;
+using sys::dos::breakCheck;
+using sys::dos::interruptVector;
+using sys::dos::setBreakCheck;
+using sys::dos::setInterruptVector;
 
 constexpr std::uint8_t kCtrlBreakVector = 0x1B;
 constexpr std::uint8_t kControlCVector = 0x23;
 constexpr std::uint8_t kCriticalErrorVector = 0x24;
 
-dos::FarPointer handler(void (*code)()) {
-  return {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(code)), dos::codeSegment()};
+sys::dos::FarPointer handler(void (*code)()) {
+  return {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(code)),
+          sys::dos::codeSegment()};
 }
 
 }  // namespace

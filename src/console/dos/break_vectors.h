@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "console/dos/dos_calls.h"
+#include "system/dos/dos_calls.h"
 
 namespace console {
 
@@ -30,9 +30,9 @@ class BreakVectors {
 
  private:
   bool taken_ = false;
-  dos::FarPointer ctrlBreak_;
-  dos::FarPointer controlC_;
-  dos::FarPointer criticalError_;
+  sys::dos::FarPointer ctrlBreak_;
+  sys::dos::FarPointer controlC_;
+  sys::dos::FarPointer criticalError_;
   std::uint8_t breakCheck_ = 0;
 };
 

@@ -8,9 +8,9 @@
 #include <span>
 
 #include "console/key_decoder.h"
-#include "console/posix/retry.h"
 #include "console/posix/signals.h"
 #include "system/posix/held_signals.h"
+#include "system/posix/retry.h"
 
 namespace console {
 namespace {
@@ -302,7 +302,7 @@ ConsoleStatus PosixConsoleOwner::writeOut(WhenStalled whenStalled, std::size_t l
   while (output_.waiting() > leaveWaiting) {
     std::size_t part = output_.nextPartSize();
     ssize_t written =
-        retryInterrupted([&] { return terminal_.writeSome(output_.nextPart(), part); });
+        sys::retryInterrupted([&] { return terminal_.writeSome(output_.nextPart(), part); });
     if (written > 0) {
       output_.take(static_cast<std::size_t>(written));
       // A terminal that took less than it was given has no room for now:

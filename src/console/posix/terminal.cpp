@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "console/posix/retry.h"
 #include "console/posix/signals.h"
+#include "system/posix/retry.h"
 
 namespace console {
 namespace {
@@ -46,7 +46,7 @@ int setModes(int fd, const termios& modes) {
   // and a terminal that takes no output must not hold up the change. POSIX
   // lets tcsetattr succeed when it made any of the changes; every flag here
   // is POSIX's own, which the terminals of Linux, the BSDs and macOS all take.
-  if (retryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &modes); }) != 0) {
+  if (sys::retryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &modes); }) != 0) {
     return errno;
   }
   return 0;

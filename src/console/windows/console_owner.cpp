@@ -6,8 +6,8 @@
 
 #include "console/cp437.h"
 #include "console/windows/ctrl_events.h"
-#include "console/windows/error_number.h"
 #include "console/windows/key_records.h"
+#include "system/windows/error_number.h"
 
 namespace console {
 namespace {
@@ -21,7 +21,7 @@ constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
 constexpr WORD kBlink = BACKGROUND_INTENSITY;
 constexpr WORD kColourBits = 0xFF;
 
-ConsoleStatus lastFailure() { return ConsoleStatus::failure(lastErrorNumber()); }
+ConsoleStatus lastFailure() { return ConsoleStatus::failure(sys::lastErrorNumber()); }
 
 // What each byte puts in the console's output: its glyph, or for the four
 // controls the character the console acts on itself.
@@ -44,9 +44,11 @@ std::atomic<const SavedConsole*> changedConsole{nullptr};
 // Returns 0 or the error number of the first step that failed.
 int putBack(const SavedConsole& saved) {
   int error = 0;
-  if (!::SetConsoleMode(saved.input, saved.inputMode) && error == 0) error = lastErrorNumber();
-  if (!::SetConsoleMode(saved.output, saved.outputMode) && error == 0) error = lastErrorNumber();
-  if (!::SetConsoleTextAttribute(saved.output, saved.attributes) && error == 0) error = lastErrorNumber();
+  if (!::SetConsoleMode(saved.input, saved.inputMode) && error == 0) error = sys::lastErrorNumber();
+  if (!::SetConsoleMode(saved.output, saved.outputMode) && error == 0)
+    error = sys::lastErrorNumber();
+  if (!::SetConsoleTextAttribute(saved.output, saved.attributes) && error == 0)
+    error = sys::lastErrorNumber();
   return error;
 }
 
@@ -404,7 +406,7 @@ ConsoleStatus WindowsConsoleOwner::release() {
   setCloseAction(nullptr);
   for (HANDLE* handle : {&keyboard_, &screen_}) {
     if (*handle == INVALID_HANDLE_VALUE) continue;
-    if (!::CloseHandle(*handle) && error == 0) error = lastErrorNumber();
+    if (!::CloseHandle(*handle) && error == 0) error = sys::lastErrorNumber();
     *handle = INVALID_HANDLE_VALUE;
   }
   return error == 0 ? ConsoleStatus::success() : ConsoleStatus::failure(error);

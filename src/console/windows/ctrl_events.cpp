@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "console/windows/error_number.h"
+#include "system/windows/error_number.h"
 
 namespace console {
 namespace {
@@ -31,11 +31,11 @@ HANDLE breakNotedEvent() {
 }
 
 int installCtrlHandler() {
-  if (breakNotedEvent() == nullptr) return lastErrorNumber();
+  if (breakNotedEvent() == nullptr) return sys::lastErrorNumber();
   // A parent that ignored Ctrl-C passes that on; the break key must work.
-  if (!::SetConsoleCtrlHandler(nullptr, FALSE)) return lastErrorNumber();
+  if (!::SetConsoleCtrlHandler(nullptr, FALSE)) return sys::lastErrorNumber();
   if (handlerInstalled.load()) return 0;
-  if (!::SetConsoleCtrlHandler(onCtrlEvent, TRUE)) return lastErrorNumber();
+  if (!::SetConsoleCtrlHandler(onCtrlEvent, TRUE)) return sys::lastErrorNumber();
   handlerInstalled.store(true);
   return 0;
 }

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "console/posix/retry.h"
+#include "system/posix/retry.h"
 
 namespace votes {
 
@@ -31,13 +31,13 @@ int VoteFile::open() {
 
 int VoteFile::recordCount(std::uint64_t& count) const {
   struct stat status {};
-  if (console::retryInterrupted([&] { return ::fstat(fd_, &status); }) != 0) return errno;
+  if (sys::retryInterrupted([&] { return ::fstat(fd_, &status); }) != 0) return errno;
   count = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) / kVoteRecordSize : 0;
   return 0;
 }
 
 int VoteFile::readSome(std::uint8_t* into, std::size_t wanted, std::size_t& got) {
-  ssize_t read = console::retryInterrupted([&] { return ::read(fd_, into, wanted); });
+  ssize_t read = sys::retryInterrupted([&] { return ::read(fd_, into, wanted); });
   if (read < 0) return errno;
   got = static_cast<std::size_t>(read);
   return 0;

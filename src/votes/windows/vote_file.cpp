@@ -6,17 +6,15 @@
 #include <array>
 #include <cstddef>
 
-#include "console/windows/error_number.h"
+#include "system/windows/error_number.h"
 
 namespace votes {
 
 namespace {
 
+// Windows's error numbers are small; the ones DOS had (2, 3, 5, 6, 32, ...)
+// mean the same things.
 HANDLE fileHandle(void* handle) { return static_cast<HANDLE>(handle); }
-
-// The error number of the call that just failed. Windows's numbers are
-// small; the ones DOS had (2, 3, 5, 6, 32, ...) mean the same things.
-int lastError() { return console::lastErrorNumber(); }
 
 }  // namespace
 
@@ -34,14 +32,14 @@ int VoteFile::open() {
   HANDLE file =
       ::CreateFileW(name.data(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return lastError();
+  if (file == INVALID_HANDLE_VALUE) return sys::lastErrorNumber();
   handle_ = file;
   return 0;
 }
 
 int VoteFile::recordCount(std::uint64_t& count) const {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(fileHandle(handle_), &size)) return lastError();
+  if (!::GetFileSizeEx(fileHandle(handle_), &size)) return sys::lastErrorNumber();
   count = size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) / kVoteRecordSize : 0;
   return 0;
 }
@@ -50,7 +48,7 @@ int VoteFile::readSome(std::uint8_t* into, std::size_t wanted, std::size_t& got)
   // A fetch is at most kMostRecordsPerRead records: the count fits a DWORD.
   DWORD read = 0;
   if (!::ReadFile(fileHandle(handle_), into, static_cast<DWORD>(wanted), &read, nullptr)) {
-    return lastError();
+    return sys::lastErrorNumber();
   }
   got = read;
   return 0;
@@ -60,7 +58,7 @@ int VoteFile::close() {
   HANDLE file = fileHandle(handle_);
   // Released even when CloseHandle reports an error, so never closed twice.
   handle_ = nullptr;
-  if (!::CloseHandle(file)) return lastError();
+  if (!::CloseHandle(file)) return sys::lastErrorNumber();
   return 0;
 }
 

@@ -47,18 +47,18 @@ int createFile(const char* name, std::uint16_t& handle) {
 
 int writeWholly(std::uint16_t handle, const void* from, std::uint16_t size) {
   std::uint16_t written = 0;
-  if (int error = console::dos::writeFile(handle, from, size, written); error != 0) return error;
+  if (int error = sys::dos::writeFile(handle, from, size, written); error != 0) return error;
   return written == size ? 0 : 0x27;  // 27h: the disk is full
 }
 
 int seekFile(std::uint16_t handle, std::uint32_t position) {
   std::uint32_t at = 0;
-  return console::dos::seekFile(handle, console::dos::SeekFrom::start, position, at);
+  return sys::dos::seekFile(handle, sys::dos::SeekFrom::start, position, at);
 }
 
 int truncateFile(std::uint16_t handle) {
   std::uint16_t written = 0;
-  return console::dos::writeFile(handle, nullptr, 0, written);
+  return sys::dos::writeFile(handle, nullptr, 0, written);
 }
 
 int writeWholeFile(const char* name, std::string_view bytes) {

@@ -6,20 +6,20 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/dos/dos_calls.h"
+#include "system/dos/dos_calls.h"
 
 namespace runner {
 
-using console::dos::breakCheck;
-using console::dos::closeFile;
-using console::dos::codeSegment;
-using console::dos::exitProcess;
-using console::dos::FarPointer;
-using console::dos::interruptVector;
-using console::dos::openFile;
-using console::dos::readFile;
-using console::dos::setBreakCheck;
-using console::dos::setInterruptVector;
+using sys::dos::breakCheck;
+using sys::dos::closeFile;
+using sys::dos::codeSegment;
+using sys::dos::exitProcess;
+using sys::dos::FarPointer;
+using sys::dos::interruptVector;
+using sys::dos::openFile;
+using sys::dos::readFile;
+using sys::dos::setBreakCheck;
+using sys::dos::setInterruptVector;
 
 // Files: the handle of a created file.
 int createFile(const char* name, std::uint16_t& handle);

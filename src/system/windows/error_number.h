@@ -1,15 +1,10 @@
 // Windows' error numbers as the program reports them and ends with: the one
 // place a Windows error becomes an error number.
-//
-// It lives beside the console's Windows code, which meets the system most;
-// the vote file's reader and the report's standard output use it too. It is
-// one header with no state and no library of its own: including it makes no
-// layer link the console's.
 #pragma once
 
 #include <windows.h>
 
-namespace console {
+namespace sys {
 
 // The error number for the Windows error `error`: the error itself, but for
 // two that would read as another end. ERROR_NOT_ENOUGH_MEMORY (8) as an exit
@@ -27,4 +22,4 @@ constexpr int errorNumber(DWORD error) {
 // The error number of the call that just failed.
 inline int lastErrorNumber() { return errorNumber(::GetLastError()); }
 
-}  // namespace console
+}  // namespace sys

@@ -3,18 +3,14 @@
 // check, the report's standard output and the end of the process, and the
 // DOS tests' runner and the DOS benchmark's programs. Each call that can
 // fail returns 0 or DOS's error number (int 21h sets the carry flag and
-// gives the number in AX).
-//
-// It lives beside the console's DOS code, which meets the system most (its
-// vectors); the other layers' DOS files include it. It is one header with
-// no state and no library of its own: including it makes no layer link the
-// console's. The start-up code's calls are 8086 code of their own
-// (app/dos/startup.cpp), made before the processor is known to run the rest.
+// gives the number in AX). The start-up code's calls are 8086 code of their
+// own (app/dos/startup.cpp), made before the processor is known to run the
+// rest.
 #pragma once
 
 #include <cstdint>
 
-namespace console::dos {
+namespace sys::dos {
 
 // A segment and an offset: an interrupt's handler, or a far address.
 struct FarPointer {
@@ -142,4 +138,4 @@ inline void setBreakCheck(std::uint8_t state) {
   __builtin_unreachable();
 }
 
-}  // namespace console::dos
+}  // namespace sys::dos
