@@ -9,7 +9,7 @@
 namespace votes {
 namespace {
 
-namespace dos = console::dos;
+namespace dos = sys::dos;
 
 // Read and write access (2), shared with every other opener (deny none,
 // 40h), so that the board can keep the file open under SHARE. Sharing modes
@@ -19,12 +19,12 @@ constexpr std::uint8_t kReadWriteDenyNone = 0x42;
 }  // namespace
 
 VoteFile::~VoteFile() {
-  if (handle_ != 0) static_cast<void>(sys::dos::closeFile(handle_));
+  if (handle_ != 0) static_cast<void>(dos::closeFile(handle_));
 }
 
 int VoteFile::open() {
   std::uint16_t handle = 0;
-  if (int error = sys::dos::openFile(kVoteFileName, kReadWriteDenyNone, handle); error != 0) {
+  if (int error = dos::openFile(kVoteFileName, kReadWriteDenyNone, handle); error != 0) {
     return error;
   }
   handle_ = handle;
@@ -36,13 +36,13 @@ int VoteFile::recordCount(std::uint64_t& count) const {
   std::uint32_t position = 0;
   std::uint32_t size = 0;
   std::uint32_t back = 0;
-  if (int error = sys::dos::seekFile(handle_, sys::dos::SeekFrom::current, 0, position);
+  if (int error = dos::seekFile(handle_, dos::SeekFrom::current, 0, position);
       error != 0) {
     return error;
   }
-  if (int error = sys::dos::seekFile(handle_, sys::dos::SeekFrom::end, 0, size); error != 0)
+  if (int error = dos::seekFile(handle_, dos::SeekFrom::end, 0, size); error != 0)
     return error;
-  if (int error = sys::dos::seekFile(handle_, sys::dos::SeekFrom::start, position, back);
+  if (int error = dos::seekFile(handle_, dos::SeekFrom::start, position, back);
       error != 0) {
     return error;
   }
@@ -53,7 +53,7 @@ int VoteFile::recordCount(std::uint64_t& count) const {
 int VoteFile::readSome(std::uint8_t* into, std::size_t wanted, std::size_t& got) {
   // At most one record is wanted at a time: it fits the 16-bit count.
   std::uint16_t read = 0;
-  if (int error = sys::dos::readFile(handle_, into, static_cast<std::uint16_t>(wanted), read);
+  if (int error = dos::readFile(handle_, into, static_cast<std::uint16_t>(wanted), read);
       error != 0) {
     return error;
   }
@@ -65,7 +65,7 @@ int VoteFile::close() {
   std::uint16_t handle = handle_;
   // Released even when the close reports an error, so it is never closed twice.
   handle_ = 0;
-  return sys::dos::closeFile(handle);
+  return dos::closeFile(handle);
 }
 
 }  // namespace votes
