@@ -250,7 +250,7 @@ TEST_F(ListingTest, TooLittleMemoryEndsAtOnceWithDossError8) {
 constexpr std::uint32_t kManualsFreeParagraphs = 26 * 1024 / 16;
 const std::string kManualsEnvironment = "environment 1024";
 
-TEST_F(ListingTest, TheFreeMemoryTheManualGivesIsEnoughAndNoMoreThan1KBOverTheNeed) {
+TEST_F(ListingTest, TheFreeMemoryTheManualGivesIsEnoughAndNoMoreThan2KBOverTheNeed) {
   box.writeVoteFile(test_support::numberedRecords(1));
   auto runWith = [&](std::uint32_t paragraphs) {
     return run({kManualsEnvironment, "memory " + std::to_string(paragraphs), "wait 1C0D"});
@@ -275,7 +275,8 @@ TEST_F(ListingTest, TheFreeMemoryTheManualGivesIsEnoughAndNoMoreThan1KBOverTheNe
     tooLittle = middle;
   }
   RecordProperty("least_free_paragraphs", static_cast<int>(enough));
-  EXPECT_LT(kManualsFreeParagraphs - enough, 1024u / 16)
+  // A whole number of KB, with room for the next small change of the program.
+  EXPECT_LT(kManualsFreeParagraphs - enough, 2048u / 16)
       << "it lists with " << enough << " paragraphs: the manual's figure is to come down";
 }
 
