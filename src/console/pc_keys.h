@@ -73,16 +73,6 @@ constexpr bool isBreakPress(const PcKeyPress& press) {
          (press.modifiers & kAlt) == 0;
 }
 
-// One key press as a console takes it from the keyboard: a key and its
-// codes, or the break key, which has no codes.
-struct TakenKey {
-  KeyCodes codes;
-  bool breakKey = false;
-
-  static constexpr TakenKey ofCodes(KeyCodes codes) { return {codes, false}; }
-  static constexpr TakenKey breakPress() { return {{}, true}; }
-};
-
 // The codes of a key press. The PC reports one modifier: Alt wins over Ctrl,
 // Ctrl over Shift. Alt with a character gives the scan code of the key that
 // types it on the US layout, shifted or not, and where no key types it (é,

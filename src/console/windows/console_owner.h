@@ -41,6 +41,7 @@
 #include "console/console_status.h"
 #include "console/pc_cursor.h"
 #include "console/pc_keys.h"
+#include "console/windows/key_records.h"
 #include "console/windows/output_batch.h"
 
 namespace console {

@@ -9,6 +9,16 @@
 
 namespace console {
 
+// One key press as the console's key records give it: a key and its codes,
+// or the break key, which has no codes.
+struct TakenKey {
+  KeyCodes codes;
+  bool breakKey = false;
+
+  static constexpr TakenKey ofCodes(KeyCodes codes) { return {codes, false}; }
+  static constexpr TakenKey breakPress() { return {{}, true}; }
+};
+
 // Whether `virtualKey` is a dead key on the keyboard layout in use: one that
 // types nothing itself, and makes a character with the next key.
 using DeadKeyTest = bool (*)(WORD virtualKey);
